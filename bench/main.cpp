@@ -1,0 +1,54 @@
+// Runs every benchmark, then prints the project's figures, one "name: value" line each.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Keeps the median of every benchmark (or its only run) in the unit it reports in.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> median;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            std::string name = r.benchmark_name();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            auto slash = name.find('/');
+            if (slash != std::string::npos) name = name.substr(0, slash);
+            auto us = name.rfind("_median");
+            if (us != std::string::npos) name = name.substr(0, us);
+            median[name] = r.GetAdjustedRealTime();
+        }
+    }
+};
+
+double get(const std::map<std::string, double>& m, const char* name) {
+    auto it = m.find(name);
+    return it == m.end() ? -1.0 : it->second;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto& m = reporter.median;
+    double engine = get(m, "plimo::BM_EngineLevelFrame");
+    double bare = get(m, "plimo::BM_Box2DLevelFrame");
+    std::printf("\ncores: %u\n", std::thread::hardware_concurrency());
+    if (engine > 0 && bare > 0) std::printf("frame_ratio_vs_box2d: %.3f\n", engine / bare);
+    if (double v = get(m, "BM_MenuFrameStore"); v >= 0) std::printf("menu_frame_store_us: %.3f\n", v);
+    if (double v = get(m, "plimo::BM_MenuFrameStore"); v >= 0) std::printf("menu_frame_store_us: %.3f\n", v);
+    if (double v = get(m, "BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f\n", v);
+    if (double v = get(m, "plimo::BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f\n", v);
+    if (double v = get(m, "plimo::BM_LevelLoad"); v >= 0) std::printf("level_load_ms: %.3f\n", v);
+    return 0;
+}

@@ -1,0 +1,24 @@
+# Debian packages the project needs, and a helper that installs the missing ones.
+# Sourced by ./play, ./test and bench/run.
+
+PLIMO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev libsqlite3-dev)
+PLIMO_TEST_PACKAGES=(googletest libgtest-dev clang libclang-rt-14-dev)
+PLIMO_BENCH_PACKAGES=(libbenchmark-dev)
+
+# ensure_packages PKG... : installs those not installed yet (through sudo when not root).
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    ((${#missing[@]} == 0)) && return 0
+    echo "plimo: installing ${missing[*]}" >&2
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+    "${sudo[@]}" apt-get update -qq || echo "plimo: apt-get update failed; trying the install anyway" >&2
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# jobs: parallel build jobs for this machine.
+plimo_jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,11 @@
+// The one list of game behaviours by name. Every behaviour class a scene file may
+// name is registered here, and nowhere else.
+#include "behaviours.h"
+
+namespace plimo {
+
+void registerBehaviours(Registry& /*registry*/) {
+    // Game behaviours arrive with the level logic.
+}
+
+}  // namespace plimo

@@ -1,0 +1,63 @@
+// Scene files and manifests (JSON): loading them into a scene, and checking them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+
+namespace plimo {
+
+/// One content error: where it is and what is wrong.
+struct Diagnostic {
+    std::string file;      ///< content file, as given or resolved
+    std::string object;    ///< object path in the scene ("" when not about an object)
+    std::string field;     ///< "components[2].offset", "position", ... ("" when not about a field)
+    std::string message;   ///< what is wrong
+    int line = 0;          ///< for malformed JSON: 1-based line and column
+    int column = 0;
+
+    /// "content/level1.json: object \"Player\", field \"player.power\": expected a number, found a text"
+    std::string format() const;
+};
+
+struct Diagnostics {
+    std::vector<Diagnostic> items;
+    bool empty() const { return items.empty(); }
+    void add(Diagnostic d) { items.push_back(std::move(d)); }
+    /// All messages, one per line.
+    std::string format() const;
+};
+
+/// Reads a manifest. Errors (unreadable file, malformed JSON, bad entries, missing scene files,
+/// duplicate names, unknown first scene) go to `out`; the manifest returned holds the good entries.
+Manifest loadManifest(const std::string& path, Diagnostics& out);
+
+struct SceneLoadOptions {
+    /// False for checking only: objects, components and field values are made and checked, but
+    /// nothing is attached and no set-up call runs.
+    bool runSetUp = true;
+};
+
+/// Builds the objects of a scene file into `scene` (templates included, references resolved,
+/// fields set, components attached, set-up calls run). Content errors go to `out`; a scene with
+/// errors must not be run (its components are then left unattached and no set-up call runs).
+void loadSceneFile(SceneRuntime& scene, const std::string& path, Diagnostics& out,
+                   const SceneLoadOptions& options = {});
+
+/// Like loadSceneFile, for scene text already in memory. `nameForMessages` names the file in
+/// messages; included and template files are found relative to its folder.
+void loadSceneText(SceneRuntime& scene, const std::string& text, const std::string& nameForMessages,
+                   Diagnostics& out, const SceneLoadOptions& options = {});
+
+/// The usual scene builder for a Runtime: loads the manifest entry's file and throws
+/// ContentError with every message when the scene has errors.
+SceneBuilder fileSceneBuilder();
+
+/// Loads every scene of the manifest (without running any frame) and returns every content error.
+Diagnostics checkManifest(const std::string& path);
+
+/// The game's manifest in the content folder.
+std::string defaultManifestPath();
+
+}  // namespace plimo

@@ -1,0 +1,552 @@
+#include "engine/scene_runtime.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace plimo {
+
+SceneRuntime::SceneRuntime(Engine& engine, std::string name, int buildIndex)
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
+    physics_ = makeBox2DWorld(*this);
+}
+
+SceneRuntime::~SceneRuntime() { teardown(); }
+
+// --- lookups -------------------------------------------------------------------
+
+Object* SceneRuntime::tryFind(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    for (Object* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+Object& SceneRuntime::find(std::string_view name) const {
+    if (Object* o = tryFind(name)) return *o;
+    contentError(nullptr, "no active object named \"" + std::string(name) + "\"");
+}
+
+std::vector<Object*> SceneRuntime::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return out;
+    for (Object* o : it->second)
+        if (o->activeInHierarchy_) out.push_back(o);
+    return out;
+}
+
+Object* SceneRuntime::findWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return nullptr;
+    for (Object* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+Camera* SceneRuntime::activeCamera() const {
+    Camera* best = nullptr;
+    for (const auto& o : objects_) {
+        if (!o->activeInHierarchy_) continue;
+        for (const auto& c : o->components_)
+            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled() && (!best || cam->depth > best->depth))
+                best = cam;
+    }
+    return best;
+}
+
+std::string SceneRuntime::describeError(const Object* where, const std::string& what) const {
+    std::string msg = "scene \"" + name_ + "\"";
+    if (where) msg += ", object \"" + where->path() + "\"";
+    return msg + ": " + what;
+}
+
+// --- building ------------------------------------------------------------------
+
+Object& SceneRuntime::newObject(std::string name, Object* parent) {
+    auto obj = std::unique_ptr<Object>(new Object(*this, nextObjectId_++));
+    Object* o = obj.get();
+    o->name_ = std::move(name);
+    o->parent_ = parent;
+    o->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+    if (parent) parent->children_.push_back(o);
+    else roots_.push_back(o);
+    byName_[o->name_].push_back(o);
+    byTag_[o->tag_].push_back(o);
+    objects_.push_back(std::move(obj));
+    return *o;
+}
+
+Component& SceneRuntime::newComponent(Object& object, const TypeInfo& type) {
+    std::unique_ptr<Component> c = type.create(object);
+    Component& ref = object.attachNew(std::move(c), type);
+    toAttach_.push_back(&ref);
+    if (auto* b = dynamic_cast<Behaviour*>(&ref)) behaviours_.push_back(b);
+    if (dynamic_cast<Animator*>(&ref) || dynamic_cast<ParticleEffect*>(&ref) || dynamic_cast<SoundSource*>(&ref))
+        animated_.push_back(&ref);
+    return ref;
+}
+
+void SceneRuntime::finishBuild() {
+    std::vector<Component*> batch;
+    batch.swap(toAttach_);
+    for (Component* c : batch) {
+        if (c->object_->destroyed_) continue;
+        c->attached_ = true;
+        c->onAttach();
+    }
+    for (Component* c : batch) {
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (!b || b->object_->destroyed_ || !b->object_->activeInHierarchy_) continue;
+        setUpBehaviour(*b);
+    }
+}
+
+void SceneRuntime::setUpBehaviour(Behaviour& b) {
+    if (!b.setUpDone_) {
+        b.setUpDone_ = true;
+        b.onSetUp();
+    }
+    if (b.enabled_ && b.object_->activeInHierarchy_) {
+        b.onActivated();
+        if (!b.started_ && !b.startQueued_) {
+            b.startQueued_ = true;
+            pendingStart_.push_back(&b);
+        }
+    }
+}
+
+Object& SceneRuntime::createObject(std::string name, Object* parent) {
+    return newObject(std::move(name), parent);
+}
+
+namespace {
+
+Value remapValue(const Value& v, const std::unordered_map<const Object*, Object*>& map) {
+    switch (v.kind) {
+        case Value::Kind::Object: {
+            auto it = map.find(v.object);
+            return it == map.end() ? v : Value::of(it->second);
+        }
+        case Value::Kind::List: {
+            Value out = v;
+            for (auto& e : out.list) e = remapValue(e, map);
+            return out;
+        }
+        case Value::Kind::Map: {
+            Value out = v;
+            for (auto& [k, e] : out.map) e = remapValue(e, map);
+            return out;
+        }
+        default: return v;
+    }
+}
+
+}  // namespace
+
+Object& SceneRuntime::instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
+    std::unordered_map<const Object*, Object*> map;
+    std::vector<std::pair<const Object*, Object*>> order;
+    // Copy the tree without attaching anything yet.
+    auto copyTree = [&](auto& self, const Object& src, Object* dstParent) -> Object& {
+        Object& dst = newObject(src.name_, dstParent);
+        if (src.tag_ != dst.tag_) dst.setTag(src.tag_);
+        dst.layer_ = src.layer_;
+        dst.activeSelf_ = src.activeSelf_;
+        dst.activeInHierarchy_ = src.activeSelf_ && (!dstParent || dstParent->activeInHierarchy_);
+        dst.localPosition_ = src.localPosition_;
+        dst.localRotation_ = src.localRotation_;
+        dst.localScale_ = src.localScale_;
+        dst.worldDirty_ = true;
+        map[&src] = &dst;
+        order.emplace_back(&src, &dst);
+        for (const auto& c : src.components_) newComponent(dst, *c->type_).enabled_ = c->enabled_;
+        for (const Object* ch : src.children_)
+            if (!ch->destroyed_) self(self, *ch, &dst);
+        return dst;
+    };
+    Object& root = copyTree(copyTree, original, parent);
+    root.setPosition(position);
+    root.setRotation(rotation);
+    for (auto [src, dst] : order) {
+        for (size_t i = 0; i < src->components_.size(); ++i) {
+            const Component& from = *src->components_[i];
+            Component& to = *dst->components_[i];
+            for (const FieldInfo& f : from.type_->fields) {
+                std::string err = f.set(to, remapValue(f.get(from), map));
+                if (!err.empty()) contentError(dst, "copy of field \"" + f.name + "\" of " + from.type_->name + ": " + err);
+            }
+        }
+    }
+    finishBuild();
+    return root;
+}
+
+void SceneRuntime::destroy(Object& object) {
+    if (object.destroyed_) return;
+    auto mark = [](auto& self, Object& o) -> void {
+        o.destroyed_ = true;
+        for (Object* c : o.children_) self(self, *c);
+    };
+    mark(mark, object);
+    // Leaving the active hierarchy ends contacts and routines at once.
+    object.refreshActiveInHierarchy();
+    toDestroy_.push_back(&object);
+}
+
+// --- hooks from Object -------------------------------------------------------------
+
+void SceneRuntime::eraseFromIndex(std::unordered_map<std::string, std::vector<Object*>>& index,
+                                  const std::string& key, Object* o) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    if (v.empty()) index.erase(it);
+}
+
+namespace {
+// Keeps an index list in creation order so that "the first active object" is stable.
+void insertOrdered(std::vector<Object*>& v, Object* o) {
+    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return a->id() < b->id(); });
+    v.insert(pos, o);
+}
+}  // namespace
+
+void SceneRuntime::objectRenamed(Object& o, const std::string& oldName) {
+    eraseFromIndex(byName_, oldName, &o);
+    insertOrdered(byName_[o.name_], &o);
+}
+
+void SceneRuntime::objectRetagged(Object& o, const std::string& oldTag) {
+    eraseFromIndex(byTag_, oldTag, &o);
+    insertOrdered(byTag_[o.tag_], &o);
+}
+
+void SceneRuntime::objectReparented(Object& o, Object* oldParent) {
+    if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+    if (!o.parent_) roots_.push_back(&o);
+}
+
+void SceneRuntime::objectActivated(Object& o, bool active) {
+    // Components first (physics ends contacts here), then behaviours.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->attached_) c->onHierarchyActive(active);
+    }
+    if (!active) {
+        stopRoutinesOfObject(&o);
+        if (pointerTarget_ == &o) pointerTarget_ = nullptr;
+    }
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        if (!b || !b->attached_) continue;
+        if (active) {
+            if (!o.activeInHierarchy_) break;  // a call above deactivated it again
+            setUpBehaviour(*b);
+        } else if (b->enabled_ && b->setUpDone_) {
+            b->onDeactivated();
+        }
+    }
+}
+
+void SceneRuntime::behaviourEnabled(Behaviour& b, bool enabled) {
+    if (!b.object_->activeInHierarchy_) return;
+    if (enabled) {
+        setUpBehaviour(b);
+    } else if (b.setUpDone_) {
+        b.onDeactivated();
+    }
+}
+
+// --- routines ------------------------------------------------------------------
+
+RoutineId SceneRuntime::startRoutine(Behaviour& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    if (tornDown_ || !owner.object_->activeInHierarchy_) {
+        h.destroy();  // routines of inactive objects do not start
+        return {};
+    }
+    RoutineSlot slot;
+    slot.handle = h;
+    slot.owner = &owner;
+    slot.object = owner.object_;
+    slot.id = nextRoutineId_++;
+    std::uint64_t id = slot.id;
+    routines_.push_back(slot);
+    resumeSlot(routines_.back());
+    return RoutineId{id};
+}
+
+void SceneRuntime::resumeSlot(RoutineSlot& slotRef) {
+    std::uint64_t id = slotRef.id;
+    Routine::Handle h = slotRef.handle;
+    h.resume();  // may start routines and reallocate routines_
+    for (auto& s : routines_)
+        if (s.id == id) { afterResume(s); return; }
+}
+
+void SceneRuntime::afterResume(RoutineSlot& slot) {
+    auto& p = slot.handle.promise();
+    if (slot.handle.done()) {
+        slot.dead = true;
+        if (p.error) {
+            std::exception_ptr e = p.error;
+            p.error = nullptr;
+            std::rethrow_exception(e);
+        }
+        return;
+    }
+    slot.due = time_ + p.seconds;
+    slot.suspendedFrame = frameCount_;
+}
+
+void SceneRuntime::stopRoutine(RoutineId id) {
+    for (auto& s : routines_)
+        if (s.id == id.value) s.dead = true;
+}
+
+void SceneRuntime::stopRoutinesOf(const Behaviour* owner) {
+    for (auto& s : routines_)
+        if (s.owner == owner) s.dead = true;
+}
+
+void SceneRuntime::stopRoutinesOfObject(const Object* owner) {
+    for (auto& s : routines_)
+        if (s.object == owner) s.dead = true;
+}
+
+int SceneRuntime::activeRoutineCount() const {
+    int n = 0;
+    for (const auto& s : routines_) n += s.dead ? 0 : 1;
+    return n;
+}
+
+namespace {
+Routine delayedCall(Behaviour* owner, const HandlerInfo* handler, double delay) {
+    co_await wait(delay);
+    std::string err = handler->call(*owner, Value());
+    if (!err.empty()) owner->scene().contentError(&owner->object(), "delayed call of \"" + handler->name + "\": " + err);
+}
+}  // namespace
+
+void SceneRuntime::invoke(Behaviour& owner, std::string_view handler, double delay) {
+    const HandlerInfo* h = owner.type().handler(handler);
+    if (!h) contentError(owner.object_, owner.type().name + " has no handler \"" + std::string(handler) + "\"");
+    startRoutine(owner, delayedCall(&owner, h, delay));
+}
+
+// --- contacts and pointer ------------------------------------------------------------
+
+void SceneRuntime::deliverContact(Collider& self, Collider& other, bool begin) {
+    if (tornDown_) return;
+    Contact contact{&other.object(), &other, &self};
+    auto deliverTo = [&](Object& receiver) {
+        for (size_t i = 0; i < receiver.components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(receiver.components_[i].get());
+            if (!b || !b->attached_ || !b->enabled_ || !b->setUpDone_) continue;
+            // A deactivated receiver still hears the ends of its contacts, never new begins.
+            if (begin && !receiver.activeInHierarchy_) return;
+            if (begin) b->onContactBegin(contact);
+            else b->onContactEnd(contact);
+        }
+    };
+    Object& own = self.object();
+    deliverTo(own);
+    Body* body = self.attachedBody();
+    if (body && &body->object() != &own) deliverTo(body->object());
+}
+
+void SceneRuntime::pointerOnColliders(Vec2 screenPixel, bool down, bool up) {
+    if (up && pointerTarget_) {
+        Object* target = pointerTarget_;
+        pointerTarget_ = nullptr;
+        for (size_t i = 0; i < target->components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
+                b->onPointerUp();
+    }
+    if (!down) return;
+    Camera* cam = activeCamera();
+    if (!cam) return;
+    Vec3 world = cam->screenToWorld(screenPixel, engine_.screenSize());
+    auto hits = physics_->overlapPoint(world.xy());
+    if (hits.empty()) return;
+    Object* target = &hits.front()->object();
+    pointerTarget_ = target;
+    for (size_t i = 0; i < target->components_.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
+            b->onPointerDown();
+}
+
+// --- the frame -----------------------------------------------------------------------
+
+void SceneRuntime::frame(float dt) {
+    if (tornDown_) return;
+    ++frameCount_;
+    unscaledDt_ = dt;
+    float scale = engine_.timeScale();
+    dt_ = dt * scale;
+    time_ += dt_;
+    runStarts();
+    runInputPhase();
+    runPhysics();
+    runFrameCalls();
+    runRoutines();
+    advanceComponents();
+    runDestruction();
+}
+
+void SceneRuntime::runStarts() {
+    std::vector<Behaviour*> batch;
+    batch.swap(pendingStart_);
+    for (Behaviour* b : batch) {
+        b->startQueued_ = false;
+        if (b->started_ || b->object_->destroyed_) continue;
+        if (!b->isActiveAndEnabled()) continue;  // queued again when it becomes active
+        b->started_ = true;
+        b->onStart();
+    }
+}
+
+Object* SceneRuntime::findPath(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (Object* r : roots_) {
+        if (r->destroyed_ || r->name_ != first) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Object* c = r->child(path.substr(slash + 1))) return c;
+    }
+    return nullptr;
+}
+
+void SceneRuntime::runInputPhase() {
+    std::vector<std::string> clicks;
+    clicks.swap(pendingClicks_);
+    for (const std::string& path : clicks) {
+        Object* o = findPath(path);
+        if (!o) contentError(nullptr, "no object at \"" + path + "\" to click");
+        o->require<Button>().click();
+    }
+    const Input& in = engine_.input();
+    bool down = in.buttonDown(0);
+    bool up = in.buttonUp(0);
+    if (down || up) pointerOnColliders(in.pointer, down, up);
+}
+
+void SceneRuntime::runPhysics() {
+    constexpr double step = Physics::kStep;
+    accumulator_ += dt_;
+    // The tiny slack keeps 50 frames of 0.02 s from losing a step to rounding.
+    while (accumulator_ >= step - 1e-9) {
+        accumulator_ -= step;
+        inPhysicsStep_ = true;
+        size_t n = behaviours_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onPhysicsStep();
+        }
+        physics_->step(Physics::kStep);
+        ++stepCount_;
+        inPhysicsStep_ = false;
+    }
+}
+
+void SceneRuntime::runFrameCalls() {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onFrame();
+    }
+}
+
+void SceneRuntime::runRoutines() {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineSlot& s = routines_[i];
+        if (s.dead || frameCount_ <= s.suspendedFrame) continue;
+        auto& p = s.handle.promise();
+        bool due = false;
+        switch (p.wait) {
+            case Routine::promise_type::Wait::Seconds: due = time_ >= s.due; break;
+            case Routine::promise_type::Wait::NextFrame: due = true; break;
+            case Routine::promise_type::Wait::Until: due = !p.until || p.until(); break;
+            case Routine::promise_type::Wait::None: due = true; break;
+        }
+        if (!due || routines_[i].dead) continue;
+        resumeSlot(routines_[i]);
+    }
+    // Dead routines are freed here, outside any resume.
+    auto it = std::remove_if(routines_.begin(), routines_.end(), [](RoutineSlot& s) {
+        if (s.dead) s.handle.destroy();
+        return s.dead;
+    });
+    routines_.erase(it, routines_.end());
+}
+
+void SceneRuntime::advanceComponents() {
+    size_t n = animated_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = animated_[i];
+        if (!c->attached_ || !c->isActiveAndEnabled()) continue;
+        if (auto* a = dynamic_cast<Animator*>(c)) a->advance(dt_);
+        else if (auto* p = dynamic_cast<ParticleEffect*>(c)) p->advance(dt_);
+        else if (auto* s = dynamic_cast<SoundSource*>(c)) s->advance(unscaledDt_);
+    }
+}
+
+void SceneRuntime::destroyTree(Object& o) {
+    for (Object* c : o.children_) destroyTree(*c);
+    for (auto& c : o.components_)
+        if (c->attached_) { c->onDetach(); c->attached_ = false; }
+    eraseFromIndex(byName_, o.name_, &o);
+    eraseFromIndex(byTag_, o.tag_, &o);
+}
+
+void SceneRuntime::runDestruction() {
+    if (toDestroy_.empty()) return;
+    std::vector<Object*> batch;
+    batch.swap(toDestroy_);
+    for (Object* o : batch) {
+        destroyTree(*o);
+        if (o->parent_ && !o->parent_->destroyed_) {
+            auto& sib = o->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        } else if (!o->parent_) {
+            roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+        }
+    }
+    auto gone = [](const Component* c) { return c->object_->destroyed_; };
+    std::erase_if(behaviours_, [&](Behaviour* b) { return gone(b); });
+    std::erase_if(pendingStart_, [&](Behaviour* b) { return gone(b); });
+    std::erase_if(animated_, [&](Component* c) { return gone(c); });
+    std::erase_if(toAttach_, [&](Component* c) { return gone(c); });
+    for (auto& s : routines_)
+        if (s.object->destroyed_) s.dead = true;
+    std::erase_if(routines_, [](RoutineSlot& s) {
+        if (s.dead) s.handle.destroy();
+        return s.dead;
+    });
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+}
+
+void SceneRuntime::teardown() {
+    if (tornDown_) return;
+    tornDown_ = true;
+    for (auto& s : routines_) s.handle.destroy();
+    routines_.clear();
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (c->attached_) { c->onDetach(); c->attached_ = false; }
+    behaviours_.clear();
+    pendingStart_.clear();
+    animated_.clear();
+    toDestroy_.clear();
+    byName_.clear();
+    byTag_.clear();
+    roots_.clear();
+    objects_.clear();
+    physics_.reset();
+}
+
+}  // namespace plimo

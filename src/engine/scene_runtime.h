@@ -1,0 +1,149 @@
+// SceneRuntime: one loaded scene with its objects, physics world, routines and frame loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+#include "platform/engine.h"
+
+namespace plimo {
+
+class Runtime;
+
+class SceneRuntime final : public Scene {
+public:
+    SceneRuntime(Engine& engine, std::string name, int buildIndex);
+    ~SceneRuntime() override;
+
+    // --- Scene ---
+    const std::string& name() const override { return name_; }
+    int buildIndex() const override { return buildIndex_; }
+    Engine& engine() override { return engine_; }
+    Physics& physics() override { return *physics_; }
+    Object* tryFind(std::string_view name) const override;
+    Object& find(std::string_view name) const override;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const override;
+    Object* findWithTag(std::string_view tag) const override;
+    const std::vector<Object*>& roots() const override { return roots_; }
+    Object& createObject(std::string name, Object* parent = nullptr) override;
+    Object& instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr) override;
+    void destroy(Object& object) override;
+    Camera* activeCamera() const override;
+    std::string describeError(const Object* where, const std::string& what) const override;
+
+    PhysicsWorld& physicsWorld() { return *physics_; }
+    Engine& engineRef() const { return engine_; }
+
+    // --- building (scene loader) ---
+    /// Creates an object without attaching anything; used while a scene or copy is being built.
+    Object& newObject(std::string name, Object* parent);
+    /// Creates a component of `type` on `object` without attaching it.
+    Component& newComponent(Object& object, const TypeInfo& type);
+    /// Attaches every component created since the last call, then runs the set-up (and
+    /// activation) calls of the new behaviours on active objects.
+    void finishBuild();
+
+    // --- the frame, in the engine's fixed order ---
+    /// One frame of `dt` unscaled seconds.
+    void frame(float dt);
+    /// Stops a routine-free, call-free scene: everything is torn down (at scene change).
+    void teardown();
+
+    double time() const { return time_; }
+    float deltaTime() const { return inPhysicsStep_ ? Physics::kStep : dt_; }
+    float unscaledDeltaTime() const { return unscaledDt_; }
+    long frameCount() const { return frameCount_; }
+    bool inPhysicsStep() const { return inPhysicsStep_; }
+    /// Number of physics steps run so far.
+    long stepCount() const { return stepCount_; }
+
+    // --- engine callbacks ---
+    /// Delivers one trigger contact to the behaviours of `self`'s object (and of its body's object
+    /// when that is another one).
+    void deliverContact(Collider& self, Collider& other, bool begin);
+    RoutineId startRoutine(Behaviour& owner, Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopRoutinesOf(const Behaviour* owner);
+    void stopRoutinesOfObject(const Object* owner);
+    void invoke(Behaviour& owner, std::string_view handler, double delay);
+    /// Objects in creation order (destroyed ones until the end of their frame).
+    const std::vector<std::unique_ptr<Object>>& allObjects() const { return objects_; }
+    int activeRoutineCount() const;
+
+    /// The object at a slash-separated path from a root ("Canvas/Panel/Restart"), or null.
+    Object* findPath(std::string_view path) const;
+    /// A UI button click to perform in the next input phase.
+    void queueClick(std::string path) { pendingClicks_.push_back(std::move(path)); }
+
+    /// Pointer events on colliders; called by the input phase.
+    void pointerOnColliders(Vec2 screenPixel, bool down, bool up);
+
+    // hooks from Object
+    void objectRenamed(Object& o, const std::string& oldName);
+    void objectRetagged(Object& o, const std::string& oldTag);
+    void objectActivated(Object& o, bool active);
+    void behaviourEnabled(Behaviour& b, bool enabled);
+    void objectReparented(Object& o, Object* oldParent);
+
+private:
+    struct RoutineSlot {
+        Routine::Handle handle;
+        Behaviour* owner = nullptr;
+        const Object* object = nullptr;
+        std::uint64_t id = 0;
+        double due = 0.0;
+        long suspendedFrame = 0;
+        bool dead = false;
+    };
+
+    void runStarts();
+    void runInputPhase();
+    void runPhysics();
+    void runFrameCalls();
+    void runRoutines();
+    void advanceComponents();
+    void runDestruction();
+    void setUpBehaviour(Behaviour& b);
+    void resumeSlot(RoutineSlot& slot);
+    void afterResume(RoutineSlot& slot);
+    void destroyTree(Object& o);
+    void eraseFromIndex(std::unordered_map<std::string, std::vector<Object*>>& index,
+                        const std::string& key, Object* o);
+
+    Engine& engine_;
+    std::string name_;
+    int buildIndex_;
+    std::unique_ptr<PhysicsWorld> physics_;
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Object*> roots_;
+    std::unordered_map<std::string, std::vector<Object*>> byName_;
+    std::unordered_map<std::string, std::vector<Object*>> byTag_;
+    std::vector<Behaviour*> behaviours_;    // creation order
+    std::vector<Component*> toAttach_;
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<Component*> animated_;      // animators, effects, sounds advanced each frame
+    std::vector<Object*> toDestroy_;
+    std::vector<RoutineSlot> routines_;
+    std::uint64_t nextObjectId_ = 1;
+    std::uint64_t nextRoutineId_ = 1;
+
+    double time_ = 0.0;
+    float dt_ = 0.0f;
+    float unscaledDt_ = 0.0f;
+    double accumulator_ = 0.0;
+    long frameCount_ = 0;
+    long stepCount_ = 0;
+    bool inPhysicsStep_ = false;
+    bool tornDown_ = false;
+    Object* pointerTarget_ = nullptr;  // object that got onPointerDown
+    std::vector<std::string> pendingClicks_;
+};
+
+}  // namespace plimo

@@ -1,0 +1,60 @@
+// Component: a piece of state or logic attached to one scene object.
+#pragma once
+
+namespace plimo {
+
+class Object;
+struct TypeInfo;
+
+/// Base of everything that can be attached to an object: engine state (sprites,
+/// bodies, colliders, widgets, ...) and game behaviours.
+///
+/// Engine hooks (onAttach, onDetach, onHierarchyActive, onTransformChanged,
+/// onEnabledChanged) are for engine components; game behaviours use the calls
+/// of `Behaviour` instead.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Object& object() const { return *object_; }
+    /// The declaration this component was created from (name, fields, handlers).
+    const TypeInfo& type() const { return *type_; }
+
+    /// Own enabled flag. A disabled behaviour gets no calls; a disabled collider takes no part in physics.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    /// Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+protected:
+    /// Called once all of the scene's (or copy's) field values are set, before any set-up call.
+    virtual void onAttach() {}
+    /// Called when the component goes away with its object or scene.
+    virtual void onDetach() {}
+    /// The object became active (true) or inactive (false) in the hierarchy.
+    virtual void onHierarchyActive(bool) {}
+    /// The object's world transform changed through the engine (not through physics write-back).
+    /// Only called on components that set `wantsTransformEvents_`.
+    virtual void onTransformChanged() {}
+    /// The component's own enabled flag changed.
+    virtual void onEnabledChanged(bool) {}
+
+    /// True between the engine's onAttach and onDetach calls.
+    bool attached() const { return attached_; }
+
+    bool wantsTransformEvents_ = false;  ///< set in the constructor to receive onTransformChanged
+
+private:
+    friend class Object;
+    friend class SceneRuntime;
+    friend class Registry;
+    Object* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool attached_ = false;
+};
+
+}  // namespace plimo

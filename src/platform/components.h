@@ -1,0 +1,308 @@
+// Engine components with state that logic sets and the front end draws or plays:
+// sprites, animation, effects, lines, trails, sounds, cameras and UI widgets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/declaration.h"
+#include "platform/math.h"
+#include "platform/value.h"
+
+namespace plimo {
+
+// --- world drawing -----------------------------------------------------------
+
+class Sprite : public Component {
+public:
+    static constexpr const char* kType = "sprite";
+    static void declare(Declaration<Sprite>& d);
+
+    std::string shape = "box";      ///< "box", "circle", "roundedBox", "polygon", "capsule", "triangle"
+    Vec2 size{1, 1};                ///< world units, before the object's scale
+    Color color;                    ///< default white
+    bool visible = true;
+    int order = 0;                  ///< draw order: higher is drawn later, over lower ones
+    Color outlineColor = Color::black();
+    float outlineWidth = 0.0f;      ///< world units; 0 draws no outline
+    std::vector<Vec2> points;       ///< polygon corners in local space
+    /// What the front end draws on the shape: "" for a plain shape, or a named look
+    /// ("orange", "fish", "tomato", "football", "lemon", "quillo", "star", "flag", "spikes", ...).
+    std::string look;
+};
+
+struct AnimKey {
+    float time = 0.0f;              ///< seconds from the clip's start
+    float value[4] = {0, 0, 0, 0};  ///< position/scale x y z, rotation z degrees, colour r g b a, visible 0/1
+};
+
+struct AnimTrack {
+    enum class Property { Position, Rotation, Scale, Color, Visible };
+    std::string target;             ///< child path under the animator's object; "" is the object itself
+    Property property = Property::Position;
+    std::vector<AnimKey> keys;      ///< sorted by time; values are interpolated linearly (visibility steps)
+};
+
+struct AnimEvent {
+    float time = 0.0f;              ///< seconds from the clip's start
+    std::string handler;            ///< handler called on every behaviour of the animator's object that has it
+    Value argument;                 ///< none, or the handler's argument
+};
+
+struct AnimClip {
+    std::string name;
+    std::string when;               ///< boolean parameter that selects this clip; "" for the default clip
+    bool whenValue = true;          ///< the value `when` must have
+    bool loop = true;
+    float length = 1.0f;            ///< seconds
+    std::vector<AnimTrack> tracks;
+    std::vector<AnimEvent> events;
+};
+
+/// Boolean parameters and the clips they choose. The first clip whose condition holds
+/// plays; else the default clip. A clip starts from 0 each time it becomes the chosen one.
+class Animator : public Component {
+public:
+    static constexpr const char* kType = "animator";
+    static void declare(Declaration<Animator>& d);
+
+    std::vector<std::string> parameters;  ///< the parameter names content declares
+    std::vector<AnimClip> clips;
+
+    /// Reading or setting a parameter the content does not declare is a content error.
+    bool getBool(std::string_view name) const;
+    void setBool(std::string_view name, bool value);
+    bool hasParameter(std::string_view name) const;
+
+    const AnimClip* currentClip() const;
+    float clipTime() const { return clipTime_; }
+    /// Advances the chosen clip by `dt` seconds, applies its tracks and fires its events.
+    void advance(float dt);
+
+protected:
+    void onAttach() override;
+
+private:
+    int chooseClip() const;
+    void apply(const AnimClip& clip, float t);
+    std::vector<char> values_;
+    int current_ = -1;
+    float clipTime_ = 0.0f;
+};
+
+class ParticleEffect : public Component {
+public:
+    static constexpr const char* kType = "particles";
+    static void declare(Declaration<ParticleEffect>& d);
+
+    std::string kind = "burst";     ///< "burst", "smoke", "bubbles", "confetti", "sparks"
+    Color color;
+    float duration = 1.0f;          ///< seconds of one emission cycle
+    bool loop = false;
+    bool playOnStart = false;
+    int count = 20;                 ///< particles per cycle
+    float size = 0.15f;             ///< world units
+    float speed = 2.0f;             ///< world units per second
+
+    void play();
+    void stop();
+    bool isPlaying() const { return playing_; }
+    /// Seconds since the last play().
+    float elapsed() const { return elapsed_; }
+    /// Incremented by each play(); lets a renderer see a restart.
+    std::uint32_t playSerial() const { return playSerial_; }
+    void advance(float dt);
+
+protected:
+    void onAttach() override;
+
+private:
+    bool playing_ = false;
+    float elapsed_ = 0.0f;
+    std::uint32_t playSerial_ = 0;
+};
+
+/// A straight beam between two points.
+class LineDrawer : public Component {
+public:
+    static constexpr const char* kType = "line";
+    static void declare(Declaration<LineDrawer>& d);
+
+    std::vector<Vec3> points{{0, 0, 0}, {1, 0, 0}};  ///< two points
+    bool worldSpace = true;         ///< false: points are in the object's local space
+    bool shown = true;
+    float width = 0.1f;             ///< world units
+    Color color = Color::red();
+
+    void setPoint(int index, Vec3 p);
+    /// The points in world space.
+    Vec3 worldPoint(int index) const;
+};
+
+class Trail : public Component {
+public:
+    static constexpr const char* kType = "trail";
+    static void declare(Declaration<Trail>& d);
+
+    float time = 0.3f;              ///< length of the trail, seconds of movement; 0 shows none
+    float width = 0.2f;             ///< world units
+    Color color;
+    bool emitting = true;
+};
+
+class SoundSource : public Component {
+public:
+    static constexpr const char* kType = "sound";
+    static void declare(Declaration<SoundSource>& d);
+
+    /// A built-in clip name ("jump", "star", ...) or a sound file path relative to the content folder.
+    std::string clip;
+    float volume = 1.0f;            ///< 0..1
+    bool loop = false;
+    bool playOnStart = false;
+    float length = 0.5f;            ///< seconds a one-shot counts as playing where no device reports its end
+
+    void play();
+    void stop();
+    bool isPlaying() const { return playing_; }
+    std::uint32_t playSerial() const { return playSerial_; }
+    void advance(float dt);
+    /// Called by the audio output when a one-shot has ended.
+    void finished() { playing_ = false; }
+
+protected:
+    void onAttach() override;
+    void onHierarchyActive(bool active) override;
+
+private:
+    bool playing_ = false;
+    float elapsed_ = 0.0f;
+    std::uint32_t playSerial_ = 0;
+};
+
+/// An orthographic camera looking down the z axis from its object's position.
+class Camera : public Component {
+public:
+    static constexpr const char* kType = "camera";
+    static void declare(Declaration<Camera>& d);
+
+    float size = 5.0f;              ///< half the visible height, world units
+    Color background{0.53f, 0.81f, 0.92f, 1.0f};
+    int depth = 0;                  ///< among active cameras, the highest depth is drawn
+
+    /// Screen pixels (origin bottom-left) to world, for a screen of `screen` pixels; z is the camera's z.
+    Vec3 screenToWorld(Vec2 pixel, Vec2 screen) const;
+    Vec2 worldToScreen(Vec3 world, Vec2 screen) const;
+};
+
+// --- UI ----------------------------------------------------------------------
+
+/// A binding of a UI or animation event to a handler by name.
+struct EventBinding {
+    Object* target = nullptr;       ///< object whose component gets the call
+    std::string component;          ///< type name of that component
+    std::string handler;            ///< handler name in its declaration
+    Value argument;                 ///< none, or the fixed argument
+};
+
+/// Calls every binding in order. A binding whose target, component or handler is missing
+/// is a content error.
+void invokeBindings(const std::vector<EventBinding>& bindings, const Value& dynamicArgument = Value());
+
+/// Marks the root of a screen-space UI laid out on the design canvas.
+class Canvas : public Component {
+public:
+    static constexpr const char* kType = "canvas";
+    static void declare(Declaration<Canvas>& d);
+    static constexpr float kDesignWidth = 1280.0f;
+    static constexpr float kDesignHeight = 720.0f;
+    int sortOrder = 0;
+};
+
+/// Where a UI object lies: its object's local x, y offset the pivot from the anchor point
+/// of the parent's rectangle, in design-canvas units (y up).
+class UiRect : public Component {
+public:
+    static constexpr const char* kType = "rect";
+    static void declare(Declaration<UiRect>& d);
+    Vec2 anchor{0.5f, 0.5f};        ///< point of the parent rectangle, 0..1 each way
+    Vec2 pivot{0.5f, 0.5f};         ///< point of this rectangle placed at the anchor
+    Vec2 size{100, 30};             ///< design-canvas units
+
+    struct Box { float x, y, w, h; bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; } };
+    /// The rectangle on the design canvas (origin bottom-left), following parents' rects.
+    Box canvasBox() const;
+};
+
+class Text : public Component {
+public:
+    static constexpr const char* kType = "text";
+    static void declare(Declaration<Text>& d);
+    std::string text;               ///< UTF-8
+    int fontSize = 24;              ///< design-canvas units
+    Color color = Color::black();
+    bool outline = false;
+    Color outlineColor = Color::black();
+    std::string align = "center";   ///< "left", "center", "right"
+    bool bold = false;
+};
+
+class Slider : public Component {
+public:
+    static constexpr const char* kType = "slider";
+    static void declare(Declaration<Slider>& d);
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    Color color{0.9f, 0.9f, 0.9f, 1};
+    Color fillColor{0.3f, 0.75f, 0.35f, 1};
+    std::vector<EventBinding> onValueChanged;  ///< called with the new value when it changes
+
+    float value() const { return value_; }
+    /// Clamps to the range (and rounds for whole numbers); calls onValueChanged when it changed.
+    void setValue(float v);
+    /// 0..1 position of the value in the range.
+    float normalized() const;
+
+private:
+    float value_ = 0.0f;
+};
+
+class Image : public Component {
+public:
+    static constexpr const char* kType = "image";
+    static void declare(Declaration<Image>& d);
+    Color color;
+    std::string shape = "box";      ///< "box", "roundedBox", "circle", or a named look like the sprite's
+    std::string look;
+    float fillAmount = 1.0f;        ///< 0..1
+    std::string fillMethod = "none";  ///< "none", "horizontal", "vertical", "radial"
+};
+
+class Button : public Component {
+public:
+    static constexpr const char* kType = "button";
+    static void declare(Declaration<Button>& d);
+    bool interactable = true;
+    std::vector<EventBinding> onClick;
+    std::vector<EventBinding> onPress;
+    std::vector<EventBinding> onRelease;
+
+    /// The pointer went down on the button: press handlers (when interactable and active).
+    void press();
+    /// The pointer went up: release handlers; `inside` also clicks.
+    void release(bool inside);
+    /// A whole click: press, release inside, click handlers.
+    void click();
+    bool pressed() const { return pressed_; }
+
+private:
+    bool usable() const;
+    bool pressed_ = false;
+};
+
+}  // namespace plimo

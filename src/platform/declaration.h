@@ -1,0 +1,395 @@
+// The one block in which a component type says what content may set on it and call on it.
+//
+//   static void declare(Declaration<camerafollow>& d) {
+//       d.field("offset", &camerafollow::offset)
+//        .handler("Restart", &camerafollow::Restart)
+//        .looksUp("Player");
+//   }
+//
+// The scene loader, the content checker, the dump, copies of objects and the
+// binding of button and animation events all read this declaration and nothing else.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/value.h"
+
+namespace plimo {
+
+/// What a field accepts.
+struct FieldType {
+    enum class Kind { Bool, Int, Float, Text, Vec2, Vec3, Color, ObjectRef, ComponentRef, List, Custom };
+    Kind kind = Kind::Bool;
+    std::string componentType;         ///< ComponentRef (or List of them): the component's type name
+    std::vector<std::string> choices;  ///< Text: allowed values when not empty
+    std::shared_ptr<FieldType> element;  ///< List: the element type
+    std::string customDescription;      ///< Custom: what the value looks like, for messages
+
+    static FieldType of(Kind k, std::string component = {}) {
+        FieldType t;
+        t.kind = k;
+        t.componentType = std::move(component);
+        return t;
+    }
+
+    /// "a number", "an object reference", "a list of sprite references", ...
+    std::string describe() const;
+};
+
+struct FieldInfo {
+    std::string name;
+    FieldType type;
+    /// Sets the field from a value whose references are resolved. Returns an error text, empty on success.
+    std::function<std::string(Component&, const Value&)> set;
+    std::function<Value(const Component&)> get;
+};
+
+struct HandlerInfo {
+    std::string name;
+    bool hasArgument = false;
+    FieldType argument;  ///< when hasArgument
+    /// Calls the handler. Returns an error text when the argument does not fit, empty on success.
+    std::function<std::string(Component&, const Value&)> call;
+};
+
+/// An object that a type looks up by exact name at run time; the checker demands it in every
+/// scene that holds the type. `component` (optional) must be on it.
+struct NameLookup {
+    std::string name;
+    std::string component;
+};
+
+/// A child that a type looks up by name under the object a reference field points to.
+struct ChildLookup {
+    std::string field;
+    std::string child;
+};
+
+struct TypeInfo {
+    std::string name;
+    bool isBehaviour = false;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>(Object&)> create;
+    std::vector<FieldInfo> fields;
+    std::vector<HandlerInfo> handlers;
+    std::vector<NameLookup> lookups;
+    std::vector<ChildLookup> childLookups;
+
+    const FieldInfo* field(std::string_view n) const;
+    const HandlerInfo* handler(std::string_view n) const;
+};
+
+// --- conversions between member types and values ----------------------------
+
+namespace detail {
+
+std::string expectKind(const Value& v, const char* wanted);
+std::string componentMissing(const Object& o, const char* typeName);
+
+template <class M, class = void> struct Convert;  // unsupported member type: compile error
+
+template <> struct Convert<bool> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::Bool); }
+    static std::string from(const Value& v, bool& out) {
+        if (v.kind != Value::Kind::Bool) return expectKind(v, "true or false");
+        out = v.boolean;
+        return {};
+    }
+    static Value to(bool b) { return Value::of(b); }
+};
+
+template <> struct Convert<int> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::Int); }
+    static std::string from(const Value& v, int& out);
+    static Value to(int n) { return Value::of(n); }
+};
+
+template <> struct Convert<float> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::Float); }
+    static std::string from(const Value& v, float& out) {
+        if (v.kind != Value::Kind::Number) return expectKind(v, "a number");
+        out = static_cast<float>(v.number);
+        return {};
+    }
+    static Value to(float n) { return Value::of(n); }
+};
+
+template <> struct Convert<std::string> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::Text); }
+    static std::string from(const Value& v, std::string& out) {
+        if (v.kind != Value::Kind::Text) return expectKind(v, "a text");
+        out = v.text;
+        return {};
+    }
+    static Value to(const std::string& s) { return Value::of(s); }
+};
+
+template <> struct Convert<Vec2> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::Vec2); }
+    static std::string from(const Value& v, Vec2& out) {
+        if (v.kind != Value::Kind::Vec || v.vecSize < 2 || v.vecSize > 3) return expectKind(v, "[x, y]");
+        out = {v.vec[0], v.vec[1]};
+        return {};
+    }
+    static Value to(Vec2 p) { return Value::of(p); }
+};
+
+template <> struct Convert<Vec3> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::Vec3); }
+    static std::string from(const Value& v, Vec3& out) {
+        if (v.kind != Value::Kind::Vec || v.vecSize < 2 || v.vecSize > 3) return expectKind(v, "[x, y] or [x, y, z]");
+        out = {v.vec[0], v.vec[1], v.vecSize == 3 ? v.vec[2] : 0.0f};
+        return {};
+    }
+    static Value to(Vec3 p) { return Value::of(p); }
+};
+
+template <> struct Convert<Color> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::Color); }
+    static std::string from(const Value& v, Color& out);  // [r, g, b], [r, g, b, a] or "#rrggbb[aa]"
+    static Value to(Color c) { return Value::of(c); }
+};
+
+template <> struct Convert<Object*> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::ObjectRef); }
+    static std::string from(const Value& v, Object*& out) {
+        if (v.kind == Value::Kind::None) { out = nullptr; return {}; }
+        if (v.kind != Value::Kind::Object) return expectKind(v, "an object reference");
+        out = v.object;
+        return {};
+    }
+    static Value to(Object* o) { return Value::of(o); }
+};
+
+template <class C>
+struct Convert<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static FieldType type() { return FieldType::of(FieldType::Kind::ComponentRef, C::kType); }
+    static std::string from(const Value& v, C*& out) {
+        if (v.kind == Value::Kind::None) { out = nullptr; return {}; }
+        if (v.kind != Value::Kind::Object) return expectKind(v, "an object reference");
+        if (!v.object) { out = nullptr; return {}; }
+        out = v.object->get<C>();
+        if (!out) return componentMissing(*v.object, C::kType);
+        return {};
+    }
+    static Value to(C* c) { return Value::of(c ? &c->object() : nullptr); }
+};
+
+template <class E> struct Convert<std::vector<E>> {
+    static FieldType type() {
+        FieldType t = FieldType::of(FieldType::Kind::List);
+        t.element = std::make_shared<FieldType>(Convert<E>::type());
+        t.componentType = t.element->componentType;
+        return t;
+    }
+    static std::string from(const Value& v, std::vector<E>& out) {
+        if (v.kind != Value::Kind::List) return expectKind(v, "a list");
+        std::vector<E> items(v.list.size());
+        for (size_t i = 0; i < v.list.size(); ++i) {
+            E e{};
+            std::string err = Convert<E>::from(v.list[i], e);
+            if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+            items[i] = std::move(e);
+        }
+        out = std::move(items);
+        return {};
+    }
+    static Value to(const std::vector<E>& items) {
+        std::vector<Value> vs;
+        vs.reserve(items.size());
+        for (const auto& e : items) vs.push_back(Convert<E>::to(e));
+        return Value::listOf(std::move(vs));
+    }
+};
+
+template <class M> struct MethodArg;
+template <class T> struct MethodArg<void (T::*)()> { using type = void; };
+template <class T, class A> struct MethodArg<void (T::*)(A)> { using type = std::decay_t<A>; };
+
+}  // namespace detail
+
+template <class T>
+class Declaration {
+public:
+    explicit Declaration(TypeInfo& info) : info_(info) {}
+
+    /// A content field stored in a member.
+    template <class M>
+    Declaration& field(const char* name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.type = detail::Convert<M>::type();
+        f.set = [member](Component& c, const Value& v) {
+            return detail::Convert<M>::from(v, static_cast<T&>(c).*member);
+        };
+        f.get = [member](const Component& c) {
+            return detail::Convert<M>::to(static_cast<const T&>(c).*member);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A text field limited to a set of values.
+    Declaration& field(const char* name, std::string T::*member, std::vector<std::string> choices) {
+        field(name, member);
+        info_.fields.back().type.choices = std::move(choices);
+        auto inner = info_.fields.back().set;
+        auto allowed = info_.fields.back().type.choices;
+        info_.fields.back().set = [inner, allowed](Component& c, const Value& v) -> std::string {
+            if (v.kind == Value::Kind::Text) {
+                bool ok = false;
+                for (const auto& a : allowed) ok = ok || a == v.text;
+                if (!ok) return "\"" + v.text + "\" is not one of " + joinChoices(allowed);
+            }
+            return inner(c, v);
+        };
+        return *this;
+    }
+
+    /// A content field behind a getter and a setter (engine components with live state).
+    template <class M, class G>
+    Declaration& property(const char* name, G getter, void (T::*setter)(M)) {
+        using Plain = std::decay_t<M>;
+        FieldInfo f;
+        f.name = name;
+        f.type = detail::Convert<Plain>::type();
+        f.set = [setter](Component& c, const Value& v) {
+            Plain tmp{};
+            std::string err = detail::Convert<Plain>::from(v, tmp);
+            if (err.empty()) (static_cast<T&>(c).*setter)(tmp);
+            return err;
+        };
+        f.get = [getter](const Component& c) {
+            return detail::Convert<Plain>::to((static_cast<const T&>(c).*getter)());
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A text property limited to a set of values.
+    template <class G>
+    Declaration& property(const char* name, G getter, void (T::*setter)(const std::string&),
+                          std::vector<std::string> choices) {
+        property(name, getter, setter);
+        info_.fields.back().type.choices = choices;
+        auto inner = info_.fields.back().set;
+        info_.fields.back().set = [inner, choices](Component& c, const Value& v) -> std::string {
+            if (v.kind == Value::Kind::Text) {
+                bool ok = false;
+                for (const auto& a : choices) ok = ok || a == v.text;
+                if (!ok) return "\"" + v.text + "\" is not one of " + joinChoices(choices);
+            }
+            return inner(c, v);
+        };
+        return *this;
+    }
+
+    /// A structured field (clips, event bindings) with its own conversion. In content, the
+    /// key "target" inside a custom value is an object reference.
+    Declaration& custom(const char* name, const char* description,
+                        std::function<std::string(T&, const Value&)> set,
+                        std::function<Value(const T&)> get) {
+        FieldInfo f;
+        f.name = name;
+        f.type.kind = FieldType::Kind::Custom;
+        f.type.customDescription = description;
+        f.set = [set](Component& c, const Value& v) { return set(static_cast<T&>(c), v); };
+        f.get = [get](const Component& c) { return get(static_cast<const T&>(c)); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A public method that buttons, animation events and delayed calls may call by name.
+    template <class M>
+    Declaration& handler(const char* name, M method) {
+        using Arg = typename detail::MethodArg<M>::type;
+        HandlerInfo h;
+        h.name = name;
+        if constexpr (std::is_void_v<Arg>) {
+            h.call = [method](Component& c, const Value&) -> std::string {
+                (static_cast<T&>(c).*method)();
+                return {};
+            };
+        } else {
+            h.hasArgument = true;
+            h.argument = detail::Convert<Arg>::type();
+            h.call = [method](Component& c, const Value& v) -> std::string {
+                Arg a{};
+                std::string err = detail::Convert<Arg>::from(v, a);
+                if (err.empty()) (static_cast<T&>(c).*method)(a);
+                return err;
+            };
+        }
+        info_.handlers.push_back(std::move(h));
+        return *this;
+    }
+
+    /// An object this type finds by exact name at run time; `component` must be on it if given.
+    Declaration& looksUp(const char* objectName, const char* component = "") {
+        info_.lookups.push_back({objectName, component});
+        return *this;
+    }
+
+    /// A child this type finds by name under the object that reference field `field` points to.
+    Declaration& looksUpChild(const char* field, const char* childName) {
+        info_.childLookups.push_back({field, childName});
+        return *this;
+    }
+
+private:
+    static std::string joinChoices(const std::vector<std::string>& c) {
+        std::string s;
+        for (size_t i = 0; i < c.size(); ++i) s += (i ? ", \"" : "\"") + c[i] + "\"";
+        return s;
+    }
+    TypeInfo& info_;
+};
+
+/// The table of component types by name. Engine components register themselves in
+/// `registerEngineComponents`; game behaviours in the one list of `registerBehaviours`.
+class Registry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>(Object&)>;
+
+    /// Registers T under T::kType, declared by T::declare. Abstract engine types pass a factory.
+    template <class T>
+    TypeInfo& add(Factory factory = nullptr, bool isBehaviour = false) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = T::kType;
+        info->cppType = typeid(T);
+        info->isBehaviour = isBehaviour;
+        if (factory) {
+            info->create = std::move(factory);
+        } else if constexpr (!std::is_abstract_v<T>) {
+            info->create = [](Object&) { return std::make_unique<T>(); };
+        }
+        Declaration<T> d(*info);
+        T::declare(d);
+        return insert(std::move(info));
+    }
+
+    /// Registers a game behaviour.
+    template <class T>
+    TypeInfo& behaviour() { return add<T>(nullptr, true); }
+
+    const TypeInfo* find(std::string_view name) const;
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+};
+
+/// The process-wide registry used by scene loading and Object::add.
+Registry& registry();
+
+}  // namespace plimo
