@@ -1,0 +1,61 @@
+// The preferences store on SQLite: one file, every changed write committed at once.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/prefs.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace plimo {
+
+class SqlitePrefs final : public Prefs {
+public:
+    /// Opens (or creates) the store at `path`, creating missing folders. A file that cannot be
+    /// opened or is corrupt is moved aside (renamed with a ".corrupt-<time>" suffix, never
+    /// deleted) and a fresh store is created; `notice` then receives a one-line message naming
+    /// both paths. Throws std::runtime_error when no store can be made at `path` at all.
+    static std::unique_ptr<SqlitePrefs> open(const std::string& path, std::string* notice = nullptr);
+    ~SqlitePrefs() override;
+
+    int getInt(std::string_view key) const override;
+    float getFloat(std::string_view key) const override;
+    std::string getText(std::string_view key) const override;
+    void setInt(std::string_view key, int value) override;
+    void setFloat(std::string_view key, float value) override;
+    void setText(std::string_view key, std::string_view value) override;
+    std::vector<Entry> entries() const override;
+
+    const std::string& path() const { return path_; }
+    /// Number of committed writes so far (writes of unchanged values are not counted).
+    long commitCount() const { return commits_; }
+
+private:
+    SqlitePrefs() = default;
+    void write(const Entry& e);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    // Hashed rather than ordered: the menus read many keys every frame, and entries() is rare.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> cache_;
+    long commits_ = 0;
+};
+
+/// Where the store lives: `cliPath` when given, else $PLIMO_PREFS when set, else the user's
+/// data folder ($XDG_DATA_HOME or ~/.local/share, then "plimo/prefs.sqlite"), as SDL's
+/// preference path would give on Linux.
+std::string resolvePrefsPath(const std::optional<std::string>& cliPath);
+
+}  // namespace plimo
