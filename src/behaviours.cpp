@@ -5,6 +5,9 @@
 namespace plimo {
 
 void registerBehaviours(Registry& /*registry*/) {
+    static bool done = false;  // tests and tools may ask more than once
+    if (done) return;
+    done = true;
     // Game behaviours arrive with the level logic.
 }
 

@@ -1,0 +1,63 @@
+// The plimo command line: argument parsing and the commands, kept apart from main() so
+// each piece takes streams and returns an exit code.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/prefs.h"
+
+namespace plimo::cli {
+
+/// Exit codes of the command.
+enum Exit : int {
+    kOk = 0,
+    kContentError = 1,   ///< broken content or a file that cannot be read or written
+    kUsageError = 2,     ///< bad command line or bad input script
+    kStopped = 3,        ///< the scene stopped with a content error while running
+    kInternalError = 4,  ///< a fault of plimo itself
+};
+
+/// One `--set` argument: a store key with a value of one kind.
+struct PrefSetting {
+    std::string key;
+    Prefs::Kind kind = Prefs::Kind::Int;
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string textValue;
+};
+
+/// Parses `KEY=VALUE` (kind inferred: whole number → int, number with '.' or exponent → float,
+/// else text) or `KEY:int=3`, `KEY:float=0.5`, `KEY:text=Tomato`. Nothing and `error` on failure.
+std::optional<PrefSetting> parseSetting(const std::string& arg, std::string& error);
+
+struct RunOptions {
+    std::string scene;
+    std::optional<std::string> manifest;
+    std::optional<long> frames;
+    std::optional<std::string> inputScript;
+    std::optional<std::string> prefs;
+    std::vector<PrefSetting> settings;
+    std::optional<std::string> dump;  ///< "-" for standard output
+    bool log = false;
+    bool help = false;
+};
+
+/// Parses the arguments after "run". Nothing and `error` (one line) on failure.
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The whole command: `args` without the program name.
+int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
+int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostream& err);
+/// No arguments: plays the manifest's first scene.
+int playCommand(std::ostream& out, std::ostream& err);
+
+std::string usage();
+std::string runUsage();
+std::string checkUsage();
+
+}  // namespace plimo::cli

@@ -1,0 +1,151 @@
+// Manifests and the content checker.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "behaviours.h"
+#include "engine/scene_file.h"
+#include "engine/scene_file/probes.h"
+
+namespace plimo {
+namespace {
+
+using test::fixture;
+
+std::string normal(const std::string& p) { return std::filesystem::path(p).lexically_normal().string(); }
+
+TEST(ManifestLoad, BuildIndexIsThePositionAndFilesResolveBesideTheManifest) {
+    Diagnostics d;
+    Manifest m = loadManifest(fixture("manifests/good.json"), d);
+    ASSERT_TRUE(d.empty()) << d.format();
+    ASSERT_EQ(m.scenes.size(), 2u);
+    EXPECT_EQ(m.indexOf("one"), 0);
+    EXPECT_EQ(m.indexOf("two"), 1);
+    EXPECT_EQ(m.first, "two");
+    EXPECT_EQ(normal(m.filePath(1)), normal(fixture("manifests/scenes/empty.json")));
+}
+
+struct ManifestCase {
+    const char* manifest;  // under fixtures/manifests
+    const char* field;
+    const char* message;
+    int line = 0;
+    int column = 0;
+};
+
+void PrintTo(const ManifestCase& c, std::ostream* os) { *os << c.manifest; }
+
+const ManifestCase kManifests[] = {
+    {"nowhere.json", "", "cannot read the manifest: no such file"},
+    {"malformed.json", "", "malformed JSON: syntax error while parsing value", 4, 3},
+    {"no_scenes.json", "scenes", "the manifest has no \"scenes\" list"},
+    {"scenes_not_list.json", "scenes", "expected a list of {\"name\", \"file\"}, found an object"},
+    {"empty_list.json", "scenes", "the manifest lists no scenes"},
+    {"entry_no_file.json", "scenes[1]", "the scene entry has no \"file\""},
+    {"entry_no_name.json", "scenes[0]", "the scene entry has no \"name\""},
+    {"entry_unknown_key.json", "scenes[0].flie", "unknown scene entry key \"flie\" (did you mean \"file\"?)"},
+    {"entry_not_object.json", "scenes[0]", "expected {\"name\": ..., \"file\": ...}, found a text"},
+    {"duplicate_names.json", "scenes[1].name", "the scene name \"a\" is used twice (first by scenes[0])"},
+    {"missing_file.json", "scenes[0].file", "scenes/nowhere.json\" of scene \"a\" does not exist"},
+    {"unknown_first.json", "first", "\"menuu\" is not the name of a scene in the manifest (did you mean \"menu\"?)"},
+    {"unknown_key.json", "frist", "unknown manifest key \"frist\" (did you mean \"first\"?)"},
+};
+
+class ManifestErrors : public ::testing::TestWithParam<ManifestCase> {};
+
+TEST_P(ManifestErrors, NameTheManifestAndTheEntry) {
+    const ManifestCase& c = GetParam();
+    std::string path = fixture(std::string("manifests/") + c.manifest);
+    Diagnostics d;
+    loadManifest(path, d);
+    SCOPED_TRACE(d.format());
+    const Diagnostic* hit = nullptr;
+    for (const Diagnostic& e : d.items)
+        if (e.message.find(c.message) != std::string::npos) hit = &e;
+    ASSERT_NE(hit, nullptr) << "no message with: " << c.message;
+    EXPECT_EQ(hit->file, path);
+    EXPECT_EQ(hit->field, c.field);
+    if (c.line) {
+        EXPECT_EQ(hit->line, c.line);
+        EXPECT_EQ(hit->column, c.column);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Manifest, ManifestErrors, ::testing::ValuesIn(kManifests),
+                         [](const ::testing::TestParamInfo<ManifestCase>& info) {
+                             std::string n = info.param.manifest;
+                             n = n.substr(0, n.find('.'));
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST(ManifestLoad, KeepsTheGoodEntriesOfABadManifest) {
+    Diagnostics d;
+    Manifest m = loadManifest(fixture("manifests/entry_no_file.json"), d);
+    ASSERT_EQ(m.scenes.size(), 1u);
+    EXPECT_EQ(m.scenes[0].name, "a");
+    EXPECT_EQ(m.first, "a");  // no "first": the scene at build index 0
+}
+
+// --- the checker ------------------------------------------------------------------------
+
+void registerGameTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        test::registerSceneFileProbes();
+        try {
+            registerBehaviours(registry());
+        } catch (const std::logic_error&) {
+            // Another test registered them first.
+        }
+    });
+}
+
+TEST(CheckManifest, ShippedContentHasNoErrors) {
+    registerGameTypes();
+    Diagnostics d = checkManifest(std::string(PLIMO_CONTENT_DIR) + "/manifest.json");
+    EXPECT_TRUE(d.empty()) << d.format();
+    Diagnostics m;
+    Manifest manifest = loadManifest(std::string(PLIMO_CONTENT_DIR) + "/manifest.json", m);
+    ASSERT_GE(manifest.scenes.size(), 2u);
+    EXPECT_EQ(manifest.scenes[0].name, "menu");
+    EXPECT_EQ(manifest.scenes[1].name, "demo");
+}
+
+TEST(CheckManifest, ReportsManifestAndSceneErrorsAndRunsNoSetUp) {
+    registerGameTypes();
+    test::SceneFileProbe::setUps = 0;
+    Diagnostics d = checkManifest(fixture("check/manifest.json"));
+    SCOPED_TRACE(d.format());
+    auto has = [&](const std::string& file, const std::string& part) {
+        for (const Diagnostic& e : d.items)
+            if (normal(e.file) == normal(file) && e.message.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(fixture("check/manifest.json"), "scenes/gone.json\" of scene \"gone\" does not exist"));
+    EXPECT_TRUE(has(fixture("check/scenes/broken.json"), "no object named \"Nobody\""));
+    EXPECT_TRUE(has(fixture("check/scenes/broken.json"), "looks up an object named \"Player\" that the scene lacks"));
+    EXPECT_FALSE(has(fixture("check/scenes/good.json"), ""));
+    // The good scene was built too, but no set-up call ran in either.
+    EXPECT_EQ(test::SceneFileProbe::setUps, 0);
+}
+
+TEST(CheckManifest, DefaultManifestFollowsTheEnvironment) {
+    const char* old = std::getenv("PLIMO_CONTENT");
+    std::string saved = old ? old : "";
+    unsetenv("PLIMO_CONTENT");
+    EXPECT_EQ(defaultManifestPath(), std::string(PLIMO_CONTENT_DIR) + "/manifest.json");
+    setenv("PLIMO_CONTENT", fixture("manifests").c_str(), 1);
+    EXPECT_EQ(normal(defaultManifestPath()), normal(fixture("manifests/manifest.json")));
+    setenv("PLIMO_CONTENT", fixture("manifests/good.json").c_str(), 1);
+    EXPECT_EQ(defaultManifestPath(), fixture("manifests/good.json"));
+    if (old) setenv("PLIMO_CONTENT", saved.c_str(), 1);
+    else unsetenv("PLIMO_CONTENT");
+}
+
+}  // namespace
+}  // namespace plimo

@@ -1,0 +1,72 @@
+// Test behaviours for scene files: one with a field of every kind, one with run-time lookups.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace plimo::test {
+
+/// Holds a field of every kind content can set, and counts its set-up calls and pings.
+class SceneFileProbe : public Behaviour {
+public:
+    static constexpr const char* kType = "sceneFileProbe";
+    static void declare(Declaration<SceneFileProbe>& d) {
+        d.field("count", &SceneFileProbe::count)
+            .field("power", &SceneFileProbe::power)
+            .field("flag", &SceneFileProbe::flag)
+            .field("mode", &SceneFileProbe::mode, {"slow", "fast"})
+            .field("offset", &SceneFileProbe::offset)
+            .field("point", &SceneFileProbe::point)
+            .field("tint", &SceneFileProbe::tint)
+            .field("target", &SceneFileProbe::target)
+            .field("look", &SceneFileProbe::look)
+            .field("targets", &SceneFileProbe::targets)
+            .field("weights", &SceneFileProbe::weights)
+            .handler("Ping", &SceneFileProbe::Ping);
+    }
+
+    int count = 0;
+    float power = 0.0f;
+    bool flag = false;
+    std::string mode = "slow";
+    Vec2 offset;
+    Vec3 point;
+    Color tint;
+    Object* target = nullptr;
+    Sprite* look = nullptr;
+    std::vector<Object*> targets;
+    std::vector<float> weights;
+    int pings = 0;
+
+    void onSetUp() override { ++setUps; }
+    void Ping() { ++pings; }
+
+    static inline int setUps = 0;
+};
+
+/// Finds "Player" and "Finish" (with a sprite) by name at run time, and the child "Flag" of its target.
+class SceneFileSeeker : public Behaviour {
+public:
+    static constexpr const char* kType = "sceneFileSeeker";
+    static void declare(Declaration<SceneFileSeeker>& d) {
+        d.field("target", &SceneFileSeeker::target)
+            .looksUp("Player")
+            .looksUp("Finish", "sprite")
+            .looksUpChild("target", "Flag");
+    }
+    Object* target = nullptr;
+};
+
+inline void registerSceneFileProbes() {
+    registerEngineComponents();
+    registerOnce<SceneFileProbe>();
+    registerOnce<SceneFileSeeker>();
+}
+
+inline std::string fixture(const std::string& rel) {
+    return std::string(PLIMO_TEST_DIR) + "/engine/scene_file/fixtures/" + rel;
+}
+
+}  // namespace plimo::test
