@@ -217,11 +217,15 @@ void Runtime::setFocus(bool focused) {
     focused_ = focused;
     if (!scene_ || stopped()) return;
     try {
+        // Collected first: a behaviour may add or remove objects when it hears of the change.
+        std::vector<Behaviour*> listeners;
         for (const auto& o : scene_->allObjects()) {
             if (!o->activeInHierarchy()) continue;
             for (const auto& c : o->components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) b->onFocus(focused);
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) listeners.push_back(b);
         }
+        for (Behaviour* b : listeners)
+            if (b->isActiveAndEnabled()) b->onFocus(focused);
     } catch (const ContentError& e) {
         stopMessage_ = e.what();
     }

@@ -15,7 +15,7 @@ SceneRuntime::~SceneRuntime() { teardown(); }
 // --- lookups -------------------------------------------------------------------
 
 Object* SceneRuntime::tryFind(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (Object* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -29,7 +29,7 @@ Object& SceneRuntime::find(std::string_view name) const {
 
 std::vector<Object*> SceneRuntime::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
     for (Object* o : it->second)
         if (o->activeInHierarchy_) out.push_back(o);
@@ -37,7 +37,7 @@ std::vector<Object*> SceneRuntime::findAllWithTag(std::string_view tag) const {
 }
 
 Object* SceneRuntime::findWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
     for (Object* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -196,12 +196,13 @@ void SceneRuntime::destroy(Object& object) {
 
 // --- hooks from Object -------------------------------------------------------------
 
-void SceneRuntime::eraseFromIndex(std::unordered_map<std::string, std::vector<Object*>>& index,
-                                  const std::string& key, Object* o) {
+void SceneRuntime::eraseFromIndex(NameIndex& index, const std::string& key, Object* o) {
     auto it = index.find(key);
     if (it == index.end()) return;
     auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    // The lists are in creation order, so the object is found by its id.
+    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return a->id() < b->id(); });
+    if (pos != v.end() && *pos == o) v.erase(pos);
     if (v.empty()) index.erase(it);
 }
 

@@ -16,6 +16,13 @@ namespace plimo {
 
 class Runtime;
 
+/// Hash for lookups by string_view without building a string.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using NameIndex = std::unordered_map<std::string, std::vector<Object*>, TextHash, std::equal_to<>>;
+
 class SceneRuntime final : public Scene {
 public:
     SceneRuntime(Engine& engine, std::string name, int buildIndex);
@@ -113,8 +120,7 @@ private:
     void resumeSlot(RoutineSlot& slot);
     void afterResume(RoutineSlot& slot);
     void destroyTree(Object& o);
-    void eraseFromIndex(std::unordered_map<std::string, std::vector<Object*>>& index,
-                        const std::string& key, Object* o);
+    void eraseFromIndex(NameIndex& index, const std::string& key, Object* o);
 
     Engine& engine_;
     std::string name_;
@@ -123,8 +129,8 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
-    std::unordered_map<std::string, std::vector<Object*>> byName_;
-    std::unordered_map<std::string, std::vector<Object*>> byTag_;
+    NameIndex byName_;  // lists kept in creation order
+    NameIndex byTag_;
     std::vector<Behaviour*> behaviours_;    // creation order
     std::vector<Component*> toAttach_;
     std::vector<Behaviour*> pendingStart_;
