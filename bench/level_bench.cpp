@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
+#include <algorithm>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -214,7 +214,7 @@ struct Bare {
     b2Body* ball = nullptr;
     std::vector<b2Body*> enemies;
     std::vector<float> dir;
-    std::vector<std::set<b2Fixture*>> enemyOverlaps;
+    std::vector<std::vector<b2Fixture*>> enemyOverlaps;
     std::vector<b2Body*> starHits;
     double accumulator = 0.0;
     long steps = 0;
@@ -306,6 +306,8 @@ struct Bare {
         }
     };
 
+    Query query;
+
     void frame() {
         accumulator += kFrame;
         while (accumulator >= 0.02 - 1e-9) {
@@ -327,17 +329,17 @@ struct Bare {
             starHits.clear();
             for (size_t i = 0; i < enemies.size(); ++i) {
                 b2Fixture* f = enemies[i]->GetFixtureList();
-                Query q;
-                q.self = f;
-                world.QueryAABB(&q, f->GetAABB(0));
-                std::set<b2Fixture*> now(q.found.begin(), q.found.end());
-                for (b2Fixture* m : now)
-                    if (!enemyOverlaps[i].count(m)) {
+                query.self = f;
+                query.found.clear();
+                world.QueryAABB(&query, f->GetAABB(0));
+                auto& before = enemyOverlaps[i];
+                for (b2Fixture* m : query.found)
+                    if (std::find(before.begin(), before.end(), m) == before.end()) {
                         Kind k = Listener::tag(m)->kind;
                         if (k == Kind::Left) dir[i] = 1.0f;
                         else if (k == Kind::Right) dir[i] = -1.0f;
                     }
-                enemyOverlaps[i] = std::move(now);
+                before.swap(query.found);
             }
         }
         for (size_t i = 0; i < enemies.size(); ++i) {

@@ -206,14 +206,11 @@ Component& Object::add(std::string_view typeName) {
 Component* Object::get(std::string_view typeName) const {
     for (const auto& c : components_)
         if (c->type_ && c->type_->name == typeName) return c.get();
-    // A base type name ("collider", "joint") finds derived components too.
-    const TypeInfo* wanted = registry().find(typeName);
-    if (!wanted) return nullptr;
-    for (const auto& c : components_)
-        if (c->type_ && c->type_->cppType != wanted->cppType) {
-            if (wanted->name == Collider::kType && dynamic_cast<Collider*>(c.get())) return c.get();
-            if (wanted->name == Joint::kType && dynamic_cast<Joint*>(c.get())) return c.get();
-        }
+    // The base names find any kind: "collider" a box, circle or edge, "joint" any joint.
+    for (const auto& c : components_) {
+        if (typeName == Collider::kType && dynamic_cast<Collider*>(c.get())) return c.get();
+        if (typeName == Joint::kType && dynamic_cast<Joint*>(c.get())) return c.get();
+    }
     return nullptr;
 }
 

@@ -677,10 +677,10 @@ private:
         }
         t->tmpl = SourceFile::Template::Building;
         templateStack_.push_back(t);
-        std::unique_ptr<ObjSpec> spec = buildTemplate(*t);
+        std::unique_ptr<ObjSpec> entry = buildTemplate(*t);
         templateStack_.pop_back();
-        t->tmpl = spec ? SourceFile::Template::Built : SourceFile::Template::Failed;
-        t->templ = std::move(spec);
+        t->tmpl = entry ? SourceFile::Template::Built : SourceFile::Template::Failed;
+        t->templ = std::move(entry);
         return t->templ.get();
     }
 
@@ -706,9 +706,9 @@ private:
             report(&t, "", "objects", "a template needs exactly one root object, found " + std::to_string(objs.size()));
             return nullptr;
         }
-        auto spec = std::make_unique<ObjSpec>();
-        if (!parseObject(objs[0], t, "", "objects", 0, 0, *spec)) return nullptr;
-        return spec;
+        auto entry = std::make_unique<ObjSpec>();
+        if (!parseObject(objs[0], t, "", "objects", 0, 0, *entry)) return nullptr;
+        return entry;
     }
 
     // --- objects ---
@@ -1001,16 +1001,16 @@ private:
                 report(&file, path, label(), type->name + " has no field " + q(key) + didYouMean(key, names));
                 continue;
             }
-            FieldSpec spec;
-            spec.info = f;
-            spec.order = static_cast<size_t>(f - type->fields.data());
-            spec.origin = out.origin;
+            FieldSpec entry;
+            entry.info = f;
+            entry.order = static_cast<size_t>(f - type->fields.data());
+            entry.origin = out.origin;
             std::string err;
-            if (!toValue(v, &f->type, -1, spec.value, err)) {
+            if (!toValue(v, &f->type, -1, entry.value, err)) {
                 report(&file, path, label(), err);
                 continue;
             }
-            out.fields.push_back(std::move(spec));
+            out.fields.push_back(std::move(entry));
         }
         return true;
     }
@@ -1122,7 +1122,7 @@ private:
 
     struct PendingComponent {
         Component* component;
-        CompSpec* spec;
+        CompSpec* entry;
     };
 
     void createTree(ObjSpec& s, Object* parent, int depth) {
@@ -1337,7 +1337,7 @@ private:
                     if (e.kind == Value::Kind::Object && e.object) targets.push_back(e.object);
                 for (Object* t : targets)
                     if (!t->child(cl.child))
-                        report(c.spec->origin, type.name + "." + cl.field,
+                        report(c.entry->origin, type.name + "." + cl.field,
                                type.name + " looks up a child named " + q(cl.child) + " under " + q(t->path()) +
                                    " (its field " + q(cl.field) + "), which " + q(t->path()) + " lacks");
             }
@@ -1355,9 +1355,9 @@ private:
                 if (!found) {
                     std::string msg = type->name + " looks up an object named " + q(l.name) + " that the scene lacks";
                     if (it != byName_.end()) msg += " (there is one, but it is not active at the start)";
-                    report(c->spec->origin, type->name, msg);
+                    report(c->entry->origin, type->name, msg);
                 } else if (!l.component.empty() && !found->get(l.component)) {
-                    report(c->spec->origin, type->name,
+                    report(c->entry->origin, type->name,
                            type->name + " looks up the object " + q(found->path()) + ", which has no " + l.component + " component");
                 }
             }

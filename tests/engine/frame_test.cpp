@@ -427,3 +427,32 @@ TEST(MathTest, EulerAnglesRoundTripInTheEngineConvention) {
 
 }  // namespace
 }  // namespace plimo
+
+namespace plimo {
+namespace {
+
+TEST(ComponentLookup, FoundOnTheObjectItsNearestParentOrItsChildrenAndByBaseName) {
+    test::Harness h;
+    h.runtime.startScene("components", [&](SceneRuntime& s) {
+        Object& ball = s.newObject("Ball", nullptr);
+        test::addComponent(s, ball, "body");
+        Object& feet = s.newObject("Feet", &ball);
+        test::addComponent(s, feet, "circleCollider");
+        Object& face = s.newObject("Face", &feet);
+        test::addComponent<Sprite>(s, face);
+    });
+    Object& ball = h.scene().find("Ball");
+    Object& feet = *ball.child("Feet");
+    Object& face = *ball.child("Feet/Face");
+    EXPECT_EQ(ball.get<Sprite>(), nullptr);
+    EXPECT_EQ(ball.getInChildren<Sprite>(), face.get<Sprite>());
+    EXPECT_EQ(face.getInParent<Body>(), ball.get<Body>());
+    EXPECT_EQ(feet.require<Collider>().attachedBody(), ball.get<Body>());
+    EXPECT_NE(feet.get("collider"), nullptr);
+    EXPECT_NE(feet.get("circleCollider"), nullptr);
+    EXPECT_EQ(feet.get("boxCollider"), nullptr);
+    EXPECT_THROW(ball.require<Sprite>(), ContentError);
+}
+
+}  // namespace
+}  // namespace plimo
