@@ -523,6 +523,23 @@ Vec2 Camera::worldToScreen(Vec3 world, Vec2 screen) const {
 
 // --- UI ------------------------------------------------------------------------------
 
+float Canvas::scaleFor(Vec2 screen) {
+    if (screen.x <= 0 || screen.y <= 0) return 1.0f;
+    return std::min(screen.x / kDesignWidth, screen.y / kDesignHeight);
+}
+
+Vec2 Canvas::screenToCanvas(Vec2 pixel, Vec2 screen) {
+    float s = scaleFor(screen);
+    Vec2 offset{(screen.x - kDesignWidth * s) * 0.5f, (screen.y - kDesignHeight * s) * 0.5f};
+    return (pixel - offset) / s;
+}
+
+Vec2 Canvas::canvasToScreen(Vec2 canvas, Vec2 screen) {
+    float s = scaleFor(screen);
+    Vec2 offset{(screen.x - kDesignWidth * s) * 0.5f, (screen.y - kDesignHeight * s) * 0.5f};
+    return canvas * s + offset;
+}
+
 UiRect::Box UiRect::canvasBox() const {
     Box parentBox{0, 0, Canvas::kDesignWidth, Canvas::kDesignHeight};
     for (Object* p = object().parent(); p; p = p->parent())

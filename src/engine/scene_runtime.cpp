@@ -238,6 +238,7 @@ void SceneRuntime::objectActivated(Object& o, bool active) {
     if (!active) {
         stopRoutinesOfObject(&o);
         if (pointerTarget_ == &o) pointerTarget_ = nullptr;
+        ui_.forget(&o);
     }
     for (size_t i = 0; i < o.components_.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
@@ -430,6 +431,7 @@ void SceneRuntime::runInputPhase() {
         o->require<Button>().click();
     }
     const Input& in = engine_.input();
+    ui_.process(*this, in, engine_.screenSize());
     bool down = in.buttonDown(0);
     bool up = in.buttonUp(0);
     if (down || up) pointerOnColliders(in.pointer, down, up);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/ui_input.h"
 #include "platform/engine.h"
 
 namespace plimo {
@@ -150,6 +151,7 @@ private:
     bool tornDown_ = false;
     Object* pointerTarget_ = nullptr;  // object that got onPointerDown
     std::vector<std::string> pendingClicks_;
+    UiInput ui_;
 };
 
 }  // namespace plimo

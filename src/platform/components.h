@@ -220,6 +220,12 @@ public:
     static constexpr float kDesignWidth = 1280.0f;
     static constexpr float kDesignHeight = 720.0f;
     int sortOrder = 0;
+
+    /// Uniform scale of the design canvas on a screen of `screen` pixels (letterboxed).
+    static float scaleFor(Vec2 screen);
+    /// Screen pixels (origin bottom-left) to design-canvas units (origin bottom-left), and back.
+    static Vec2 screenToCanvas(Vec2 pixel, Vec2 screen);
+    static Vec2 canvasToScreen(Vec2 canvas, Vec2 screen);
 };
 
 /// Where a UI object lies: its object's local x, y offset the pivot from the anchor point

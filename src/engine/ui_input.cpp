@@ -1,0 +1,113 @@
+#include "engine/ui_input.h"
+
+#include <algorithm>
+
+#include "engine/scene_runtime.h"
+
+namespace plimo {
+
+namespace {
+
+bool isTarget(const Object& o) {
+    for (const auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get()) ||
+            dynamic_cast<const Image*>(c.get()))
+            return true;
+    }
+    return false;
+}
+
+void collect(Object& o, std::vector<Object*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (o.get<UiRect>()) out.push_back(&o);
+    for (Object* c : o.children()) collect(*c, out);
+}
+
+void setSliderFromPoint(Slider& s, Vec2 canvas) {
+    const UiRect* r = s.object().get<UiRect>();
+    if (!r || !s.interactable) return;
+    UiRect::Box b = r->canvasBox();
+    float t = b.w > 0 ? std::clamp((canvas.x - b.x) / b.w, 0.0f, 1.0f) : 0.0f;
+    s.setValue(s.minValue + t * (s.maxValue - s.minValue));
+}
+
+}  // namespace
+
+std::vector<Object*> UiInput::drawOrder(const SceneRuntime& scene) {
+    std::vector<std::pair<int, Object*>> canvases;
+    for (Object* root : scene.roots())
+        if (auto* c = root->getInChildren<Canvas>(); c && root->activeInHierarchy()) canvases.emplace_back(c->sortOrder, &c->object());
+    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<Object*> out;
+    for (auto& [order, canvas] : canvases) collect(*canvas, out);
+    return out;
+}
+
+Object* UiInput::targetAt(const SceneRuntime& scene, Vec2 canvasPoint) {
+    auto order = drawOrder(scene);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Object* o = *it;
+        if (!isTarget(*o) || !o->get<UiRect>()->canvasBox().contains(canvasPoint)) continue;
+        // The topmost graphic takes the press; it goes to the nearest button or slider above it.
+        for (Object* p = o; p; p = p->parent()) {
+            if (auto* b = p->get<Button>(); b && b->enabled()) return p;
+            if (auto* s = p->get<Slider>(); s && s->enabled()) return p;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void UiInput::forget(const Object* o) {
+    std::erase_if(grabs_, [o](const Grab& g) { return g.target == o; });
+}
+
+void UiInput::down(SceneRuntime& scene, int pointer, Vec2 canvas) {
+    Object* target = targetAt(scene, canvas);
+    if (!target) return;
+    if (auto* b = target->get<Button>()) {
+        grabs_.push_back({pointer, target, false});
+        b->press();
+    } else if (auto* s = target->get<Slider>(); s && s->interactable) {
+        grabs_.push_back({pointer, target, true});
+        setSliderFromPoint(*s, canvas);
+    }
+}
+
+void UiInput::move(int pointer, Vec2 canvas) {
+    for (const Grab& g : grabs_)
+        if (g.pointer == pointer && g.slider && g.target->activeInHierarchy())
+            if (auto* s = g.target->get<Slider>()) setSliderFromPoint(*s, canvas);
+}
+
+void UiInput::up(SceneRuntime& scene, int pointer, Vec2 canvas) {
+    auto it = std::find_if(grabs_.begin(), grabs_.end(), [pointer](const Grab& g) { return g.pointer == pointer; });
+    if (it == grabs_.end()) return;
+    Grab g = *it;
+    grabs_.erase(it);
+    if (g.slider) return;
+    if (auto* b = g.target->get<Button>()) b->release(targetAt(scene, canvas) == g.target);
+}
+
+void UiInput::process(SceneRuntime& scene, const Input& in, Vec2 screen) {
+    auto toCanvas = [&](Vec2 p) { return Canvas::screenToCanvas(p, screen); };
+    // The mouse.
+    Vec2 mouse = toCanvas(in.pointer);
+    if (in.buttonDown(0)) down(scene, -1, mouse);
+    if (in.button(0)) move(-1, mouse);
+    if (in.buttonUp(0)) up(scene, -1, mouse);
+    // Fingers: a new id went down, a missing one went up where it was last seen.
+    for (const Touch& t : in.touches) {
+        bool known = std::any_of(lastTouches_.begin(), lastTouches_.end(), [&](const Touch& l) { return l.id == t.id; });
+        if (!known) down(scene, t.id, toCanvas(t.position));
+        else move(t.id, toCanvas(t.position));
+    }
+    for (const Touch& l : lastTouches_) {
+        bool still = std::any_of(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.id == l.id; });
+        if (!still) up(scene, l.id, toCanvas(l.position));
+    }
+    lastTouches_ = in.touches;
+}
+
+}  // namespace plimo
