@@ -1,6 +1,9 @@
-// The plimo command: play, headless runs with input scripts and dumps, and content checks.
+// The plimo command: play in a window, headless runs with input scripts and dumps, pictures,
+// and content checks.
 #include "app/cli.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -20,6 +23,8 @@
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "engine/store/sqlite_prefs.h"
+#include "frontend/shot.h"
+#include "frontend/window.h"
 #include "platform/errors.h"
 
 namespace plimo::cli {
@@ -27,7 +32,6 @@ namespace plimo::cli {
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr long kPlayFrames = 600;
 constexpr long kDefaultRunFrames = 600;
 
 // A bad command line: one line saying what is wrong and where to look.
@@ -224,25 +228,6 @@ RunResult runFrames(Runtime& rt, const InputScript& script, long frames, std::os
     return r;
 }
 
-std::string vec2Text(Vec3 p) { return "(" + formatNumber(p.x, 2) + ", " + formatNumber(p.y, 2) + ")"; }
-
-// A few objects worth a glance: the player first, then things that move under physics, then
-// other active top-level objects that are not UI or cameras.
-std::vector<const Object*> notableObjects(const SceneRuntime& scene, size_t limit) {
-    std::vector<const Object*> out;
-    auto consider = [&](const Object* o) {
-        if (out.size() >= limit || !o || o->destroyed() || o->name().empty() || !o->activeInHierarchy()) return;
-        for (const Object* seen : out)
-            if (seen == o) return;
-        out.push_back(o);
-    };
-    for (const Object* o : scene.findAllWithTag("Player")) consider(o);
-    for (const auto& o : scene.allObjects())
-        if (const Body* b = o->get<Body>(); b && b->bodyType() == BodyType::Dynamic) consider(o.get());
-    for (const Object* o : scene.roots())
-        if (!o->get(Canvas::kType) && !o->get(UiRect::kType) && !o->get(Camera::kType)) consider(o);
-    return out;
-}
 
 }  // namespace
 
@@ -310,9 +295,44 @@ std::optional<PrefSetting> parseSetting(const std::string& arg, std::string& err
     return s;
 }
 
-std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error) {
-    RunOptions o;
+namespace {
+
+enum class Command { Run, Shot, Play };
+
+const char* commandName(Command c) {
+    switch (c) {
+        case Command::Run: return "run";
+        case Command::Shot: return "shot";
+        case Command::Play: return "play";
+    }
+    return "?";
+}
+
+// Every option of run, shot and play; each command accepts its own subset.
+struct AnyOptions {
+    RunOptions run;
     bool haveScene = false;
+    std::optional<std::string> out;
+    std::optional<std::string> size;
+    std::optional<std::string> record;
+    bool fullscreen = false;
+};
+
+bool takes(Command c, const std::string& option) {
+    static const std::vector<std::string> common = {"--help", "-h", "--scene", "--manifest", "--prefs", "--set", "--log"};
+    if (std::find(common.begin(), common.end(), option) != common.end()) return true;
+    switch (c) {
+        case Command::Run: return option == "--frames" || option == "--input" || option == "--dump";
+        case Command::Shot: return option == "--frames" || option == "--input" || option == "--out" || option == "--size";
+        case Command::Play: return option == "--frames" || option == "--record" || option == "--fullscreen";
+    }
+    return false;
+}
+
+std::optional<AnyOptions> parseOptions(Command cmd, const std::vector<std::string>& args, std::string& error) {
+    AnyOptions all;
+    RunOptions& o = all.run;
+    const std::string where = std::string(" for plimo ") + commandName(cmd);
     try {
         for (size_t i = 0; i < args.size(); ++i) {
             std::string a = args[i];
@@ -332,12 +352,14 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             auto noValue = [&] {
                 if (inlineValue) throw UsageFailure{a + " takes no value"};
             };
+            if (a.rfind("-", 0) == 0 && a.size() > 1 && !takes(cmd, a))
+                throw UsageFailure{"unknown option " + inQuotes(a) + where};
             if (a == "--help" || a == "-h") {
                 noValue();
                 o.help = true;
             } else if (a == "--scene") {
                 o.scene = value();
-                haveScene = true;
+                all.haveScene = true;
                 if (o.scene.empty()) throw UsageFailure{"--scene needs a scene name"};
             } else if (a == "--manifest") {
                 o.manifest = value();
@@ -347,8 +369,10 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
                 auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
                 if (v.empty() || ec == std::errc::invalid_argument || end != v.data() + v.size())
                     throw UsageFailure{"--frames needs a whole number, got " + inQuotes(v)};
-                if (ec == std::errc::result_out_of_range || n < 0 || n > kMaxScriptFrame)
-                    throw UsageFailure{"--frames " + v + " is out of range (0 to " + std::to_string(kMaxScriptFrame) + ")"};
+                long least = cmd == Command::Play ? 1 : 0;
+                if (ec == std::errc::result_out_of_range || n < least || n > kMaxScriptFrame)
+                    throw UsageFailure{"--frames " + v + " is out of range (" + std::to_string(least) + " to " +
+                                       std::to_string(kMaxScriptFrame) + ")"};
                 o.frames = n;
             } else if (a == "--input") {
                 o.inputScript = value();
@@ -366,21 +390,94 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             } else if (a == "--log") {
                 noValue();
                 o.log = true;
-            } else if (a.rfind("-", 0) == 0 && a.size() > 1) {
-                throw UsageFailure{"unknown option " + inQuotes(a) + " for plimo run"};
+            } else if (a == "--out") {
+                all.out = value();
+                if (all.out->empty()) throw UsageFailure{"--out needs a file name"};
+            } else if (a == "--size") {
+                all.size = value();
+            } else if (a == "--record") {
+                all.record = value();
+                if (all.record->empty()) throw UsageFailure{"--record needs a file name"};
+            } else if (a == "--fullscreen") {
+                noValue();
+                all.fullscreen = true;
             } else {
-                throw UsageFailure{"unexpected argument " + inQuotes(a) + " for plimo run"};
+                throw UsageFailure{"unexpected argument " + inQuotes(a) + where};
             }
         }
     } catch (const UsageFailure& f) {
         error = f.message;
         return std::nullopt;
     }
-    if (!o.help && !haveScene) {
-        error = "plimo run needs --scene NAME";
+    if (!o.help && !all.haveScene && cmd != Command::Play) {
+        error = std::string("plimo ") + commandName(cmd) + " needs --scene NAME";
         return std::nullopt;
     }
-    return o;
+    return all;
+}
+
+// "1280x720" -> 1280, 720; pictures are kept to a size a software renderer draws in reasonable time.
+bool parseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    std::string a = text.substr(0, x), b = text.substr(x + 1);
+    if (a.empty() || b.empty() || a[0] == '+' || b[0] == '+') return false;
+    if (!parseInt(a, w) || !parseInt(b, h)) return false;
+    return w >= 1 && h >= 1 && w <= kMaxShotSide && h <= kMaxShotSide;
+}
+
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+}  // namespace
+
+std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error) {
+    auto all = parseOptions(Command::Run, args, error);
+    if (!all) return std::nullopt;
+    return all->run;
+}
+
+std::optional<ShotOptions> parseShotOptions(const std::vector<std::string>& args, std::string& error) {
+    auto all = parseOptions(Command::Shot, args, error);
+    if (!all) return std::nullopt;
+    ShotOptions s;
+    s.run = all->run;
+    if (s.run.help) return s;
+    if (!all->out) {
+        error = "plimo shot needs --out FILE.png";
+        return std::nullopt;
+    }
+    if (!endsWithPng(*all->out)) {
+        error = "--out " + inQuotes(*all->out) + " must name a .png file";
+        return std::nullopt;
+    }
+    s.out = *all->out;
+    if (all->size && !parseSize(*all->size, s.width, s.height)) {
+        error = "--size needs WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxShotSide) + " each, like 1280x720), got " +
+                inQuotes(*all->size);
+        return std::nullopt;
+    }
+    return s;
+}
+
+std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args, std::string& error) {
+    auto all = parseOptions(Command::Play, args, error);
+    if (!all) return std::nullopt;
+    PlayOptions p;
+    if (all->haveScene) p.scene = all->run.scene;
+    p.manifest = all->run.manifest;
+    p.prefs = all->run.prefs;
+    p.settings = all->run.settings;
+    p.log = all->run.log;
+    p.help = all->run.help;
+    p.frames = all->run.frames;
+    p.record = all->record;
+    p.fullscreen = all->fullscreen;
+    return p;
 }
 
 // --- commands ----------------------------------------------------------------
@@ -389,18 +486,68 @@ std::string usage() {
     return "plimo - a 2D physics platformer\n"
            "\n"
            "usage:\n"
-           "  plimo                 play the game (headless for now: runs the first scene and\n"
-           "                        tells what happened)\n"
+           "  plimo                 play the game in a window (without a display: says how to\n"
+           "                        run headless)\n"
+           "  plimo play [options]  play in a window: a chosen scene, store, recording\n"
            "  plimo run --scene NAME [options]\n"
            "                        run a scene headless and deterministically\n"
+           "  plimo shot --scene NAME --out FILE.png [options]\n"
+           "                        run a scene headless, then draw its last frame to a PNG\n"
            "  plimo check [MANIFEST]\n"
            "                        load every scene of the manifest and report content errors\n"
            "  plimo help [COMMAND]  show this text, or the help of a command\n"
            "\n"
-           "Run 'plimo run --help' or 'plimo check --help' for the options of a command.\n"
+           "Run 'plimo COMMAND --help' for the options of play, run, shot and check.\n"
            "\n"
-           "exit codes: 0 fine, 1 content errors or unreadable files, 2 bad command line or\n"
-           "input script, 3 the scene stopped with a content error while running\n";
+           "exit codes: 0 fine, 1 content errors, unreadable files or no display for play,\n"
+           "2 bad command line or input script, 3 the scene stopped with a content error\n";
+}
+
+std::string playUsage() {
+    return "usage: plimo play [options]\n"
+           "\n"
+           "Plays in a resizable window (F11: full screen) until it is closed or the game quits.\n"
+           "\n"
+           "options:\n"
+           "  --scene NAME        the scene to start (default: the manifest's first scene)\n"
+           "  --manifest FILE     the manifest (default: the game's content/manifest.json)\n"
+           "  --prefs FILE        the preferences store (default: $PLIMO_PREFS, else\n"
+           "                      ~/.local/share/plimo/prefs.sqlite)\n"
+           "  --set KEY=VALUE     write a store key before the scene loads; may repeat\n"
+           "                      (kinds as in plimo run --help)\n"
+           "  --record FILE       write every frame's time and input as an input script that\n"
+           "                      'plimo run --input FILE' replays\n"
+           "  --frames N          close the window after N frames\n"
+           "  --fullscreen        start in full screen\n"
+           "  --log               write the game's diagnostic log to standard error\n"
+           "  -h, --help          show this text\n"
+           "\n"
+           "A scene that stops with a content error keeps its window open with the message in\n"
+           "the title (and on standard error); the exit code is then 3.\n";
+}
+
+std::string shotUsage() {
+    return "usage: plimo shot --scene NAME --out FILE.png [options]\n"
+           "\n"
+           "Runs the scene headless exactly as plimo run does, then draws the last frame\n"
+           "(no display needed) and writes it as a PNG.\n"
+           "\n"
+           "options:\n"
+           "  --scene NAME        the scene to start (a name from the manifest)\n"
+           "  --out FILE.png      the picture to write; required\n"
+           "  --size WxH          the picture's size in pixels (default 1280x720)\n"
+           "  --manifest FILE     the manifest (default: the game's content/manifest.json)\n"
+           "  --frames N          frames to run first (default: the input script's last frame,\n"
+           "                      or 600 without a script)\n"
+           "  --input SCRIPT      input script (see docs/input-script.md)\n"
+           "  --prefs FILE        the preferences store (default: $PLIMO_PREFS, else\n"
+           "                      ~/.local/share/plimo/prefs.sqlite)\n"
+           "  --set KEY=VALUE     write a store key before the scene loads; may repeat\n"
+           "  --log               write the game's diagnostic log to standard error\n"
+           "  -h, --help          show this text\n"
+           "\n"
+           "example:\n"
+           "  plimo shot --scene Level1 --frames 120 --out level1.png --size 640x360\n";
 }
 
 std::string runUsage() {
@@ -437,7 +584,10 @@ std::string checkUsage() {
            "Exits 1 when there is any error, 0 otherwise.\n";
 }
 
-int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The headless run shared by run and shot: the script, the session, the frames.
+int headlessRun(const RunOptions& options, Session& session, RunResult& result, std::ostream& err) {
     InputScript script;
     if (options.inputScript) {
         std::string text, error;
@@ -460,12 +610,20 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     config.prefsPath = options.prefs;
     config.settings = options.settings;
     config.log = options.log;
-    Session session;
     if (int rc = openSession(config, session, err); rc != kOk) return rc;
-    Runtime& rt = *session.runtime;
 
-    RunResult r = runFrames(rt, script, frames, err);
-    if (r.quit) err << "plimo: the game asked to quit at frame " << r.framesRun << "\n";
+    result = runFrames(*session.runtime, script, frames, err);
+    if (result.quit) err << "plimo: the game asked to quit at frame " << result.framesRun << "\n";
+    return kOk;
+}
+
+}  // namespace
+
+int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    Session session;
+    RunResult r;
+    if (int rc = headlessRun(options, session, r, err); rc != kOk) return rc;
+    Runtime& rt = *session.runtime;
 
     const SceneRuntime* scene = rt.scene();
     if (options.dump) {
@@ -495,6 +653,44 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     return r.stopped ? kStopped : kOk;
 }
 
+int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err) {
+    Session session;
+    RunResult r;
+    if (int rc = headlessRun(options.run, session, r, err); rc != kOk) return rc;
+    Runtime& rt = *session.runtime;
+    // A scene that stopped is still drawn: the picture shows where it went wrong.
+    std::string error;
+    if (!writeShot(rt, options.width, options.height, options.out, error)) {
+        err << "plimo: cannot write the picture " << options.out << ": " << error << "\n";
+        return kContentError;
+    }
+    out << "wrote " << options.out << " (" << options.width << "x" << options.height << ") of "
+        << inQuotes(rt.scene() ? rt.scene()->name() : options.run.scene) << " after " << r.framesRun << " frame"
+        << (r.framesRun == 1 ? "" : "s") << "\n";
+    return r.stopped ? kStopped : kOk;
+}
+
+int windowCommand(const PlayOptions& options, std::ostream&, std::ostream& err) {
+    std::string why;
+    if (!displayAvailable(&why)) {
+        err << "plimo: no display to open a window on (" << why << "); try plimo run or plimo shot\n";
+        return kContentError;
+    }
+    SessionConfig config;
+    config.manifestPath = options.manifest ? *options.manifest : defaultManifestPath();
+    config.scene = options.scene;
+    config.prefsPath = options.prefs;
+    config.settings = options.settings;
+    config.log = options.log;
+    Session session;
+    if (int rc = openSession(config, session, err); rc != kOk) return rc;
+    WindowOptions window;
+    window.fullscreen = options.fullscreen;
+    if (options.record) window.recordPath = *options.record;
+    if (options.frames) window.maxFrames = *options.frames;
+    return playInWindow(*session.runtime, window);
+}
+
 int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostream&) {
     registerTypesOnce();
     Diagnostics ignored;
@@ -507,34 +703,13 @@ int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostrea
 }
 
 int playCommand(std::ostream& out, std::ostream& err) {
-    SessionConfig config;
-    config.manifestPath = defaultManifestPath();
-    Session session;
-    if (int rc = openSession(config, session, err); rc != kOk) return rc;
-    Runtime& rt = *session.runtime;
-    std::string started = rt.scene() ? rt.scene()->name() : std::string("?");
-
-    RunResult r = runFrames(rt, InputScript{}, kPlayFrames, err);
-    const SceneRuntime* scene = rt.scene();
-
-    out << "plimo played " << inQuotes(started) << " for " << r.framesRun << " frames ("
-        << formatNumber(r.framesRun * static_cast<double>(kFrameTime), 1) << " s) without a window;"
-        << " the window arrives in a later version.\n";
-    if (scene) {
-        size_t total = 0, active = 0;
-        for (const auto& o : scene->allObjects()) {
-            if (o->destroyed()) continue;
-            ++total;
-            if (o->activeInHierarchy()) ++active;
-        }
-        if (scene->name() != started) out << "The game moved on to " << inQuotes(scene->name()) << ".\n";
-        out << "Scene " << inQuotes(scene->name()) << ": " << total << " objects, " << active << " active.\n";
-        for (const Object* o : notableObjects(*scene, 5))
-            out << "  " << std::left << std::setw(20) << o->name() << " at " << vec2Text(o->position()) << "\n";
+    std::string why;
+    if (!displayAvailable(&why)) {
+        out << "plimo: no display here (" << why << "); for a headless run try 'plimo run --scene NAME',"
+            << " for a picture 'plimo shot --scene NAME --out FILE.png'\n";
+        return kOk;
     }
-    if (r.quit) out << "The game asked to quit at frame " << r.framesRun << ".\n";
-    out << "Try 'plimo --help' for headless runs with input scripts and content checks.\n";
-    return r.stopped ? kStopped : kOk;
+    return windowCommand(PlayOptions{}, out, err);
 }
 
 int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -551,7 +726,9 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             if (rest.empty()) out << usage();
             else if (rest[0] == "run" && rest.size() == 1) out << runUsage();
             else if (rest[0] == "check" && rest.size() == 1) out << checkUsage();
-            else return usageError(err, "no help for " + inQuotes(rest[0]) + " (commands: run, check)");
+            else if (rest[0] == "shot" && rest.size() == 1) out << shotUsage();
+            else if (rest[0] == "play" && rest.size() == 1) out << playUsage();
+            else return usageError(err, "no help for " + inQuotes(rest[0]) + " (commands: play, run, shot, check)");
             return kOk;
         }
         if (cmd == "run") {
@@ -563,6 +740,26 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                 return kOk;
             }
             return runCommand(*options, out, err);
+        }
+        if (cmd == "shot") {
+            std::string error;
+            auto options = parseShotOptions(rest, error);
+            if (!options) return usageError(err, error);
+            if (options->run.help) {
+                out << shotUsage();
+                return kOk;
+            }
+            return shotCommand(*options, out, err);
+        }
+        if (cmd == "play") {
+            std::string error;
+            auto options = parsePlayOptions(rest, error);
+            if (!options) return usageError(err, error);
+            if (options->help) {
+                out << playUsage();
+                return kOk;
+            }
+            return windowCommand(*options, out, err);
         }
         if (cmd == "check") {
             std::optional<std::string> manifest;
@@ -578,7 +775,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             return checkCommand(manifest ? *manifest : defaultManifestPath(), out, err);
         }
         if (cmd.size() > 1 && cmd[0] == '-') return usageError(err, "unknown option " + inQuotes(cmd));
-        return usageError(err, "unknown command " + inQuotes(cmd) + " (commands: run, check, help)");
+        return usageError(err, "unknown command " + inQuotes(cmd) + " (commands: play, run, shot, check, help)");
     } catch (const ContentError& e) {
         err << "plimo: " << e.what() << "\n";
         return kContentError;

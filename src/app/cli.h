@@ -48,16 +48,50 @@ struct RunOptions {
 /// Parses the arguments after "run". Nothing and `error` (one line) on failure.
 std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, std::string& error);
 
+/// Largest side of a picture `plimo shot` draws.
+constexpr int kMaxShotSide = 8192;
+
+struct ShotOptions {
+    RunOptions run;              ///< the headless run before the picture (dump unused)
+    std::string out;             ///< the PNG to write
+    int width = 1280;
+    int height = 720;
+};
+
+/// Parses the arguments after "shot". Nothing and `error` (one line) on failure.
+std::optional<ShotOptions> parseShotOptions(const std::vector<std::string>& args, std::string& error);
+
+struct PlayOptions {
+    std::optional<std::string> scene;  ///< nothing: the manifest's first scene
+    std::optional<std::string> manifest;
+    std::optional<std::string> prefs;
+    std::vector<PrefSetting> settings;
+    std::optional<std::string> record;
+    std::optional<long> frames;        ///< close the window after that many frames
+    bool fullscreen = false;
+    bool log = false;
+    bool help = false;
+};
+
+/// Parses the arguments after "play". Nothing and `error` (one line) on failure.
+std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args, std::string& error);
+
 /// The whole command: `args` without the program name.
 int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
+int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err);
+/// Plays in a window; without a display says so and exits 1.
+int windowCommand(const PlayOptions& options, std::ostream& out, std::ostream& err);
 int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostream& err);
-/// No arguments: plays the manifest's first scene.
+/// No arguments: plays the manifest's first scene in a window, or with no display says in one
+/// line how to run headless and exits 0.
 int playCommand(std::ostream& out, std::ostream& err);
 
 std::string usage();
 std::string runUsage();
 std::string checkUsage();
+std::string shotUsage();
+std::string playUsage();
 
 }  // namespace plimo::cli

@@ -202,9 +202,10 @@ bool Runtime::guiButton(GuiRect rect, std::string_view label) {
         return true;
     }
     if (!input_.buttonUp(0) || screenSize_.x <= 0 || screenSize_.y <= 0) return false;
-    // Immediate-mode rectangles are in design-canvas units, origin top-left.
-    float cx = input_.pointer.x * Canvas::kDesignWidth / screenSize_.x;
-    float cy = (screenSize_.y - input_.pointer.y) * Canvas::kDesignHeight / screenSize_.y;
+    // Immediate-mode rectangles are in design-canvas units, origin top-left, on the letterboxed canvas.
+    Vec2 canvas = Canvas::screenToCanvas(input_.pointer, screenSize_);
+    float cx = canvas.x;
+    float cy = Canvas::kDesignHeight - canvas.y;
     return cx >= rect.x && cx <= rect.x + rect.w && cy >= rect.y && cy <= rect.y + rect.h;
 }
 

@@ -87,12 +87,6 @@ Manifest shippedManifest() {
     return m;
 }
 
-std::string firstScene() {
-    Manifest m = shippedManifest();
-    if (!m.first.empty()) return m.first;
-    return m.scenes.empty() ? std::string() : m.scenes.front().name;
-}
-
 const std::string kFixtures = std::string(PLIMO_TEST_DIR) + "/app/fixtures";
 // A ball and a tumbling crate on the ground and a UI button: scenes "Drop" and "Fine".
 const std::string kTiny = kFixtures + "/tiny_manifest.json";
@@ -306,16 +300,6 @@ TEST(CliRun, ABrokenManifestStopsTheRunBeforeAnything) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(contains(r.err, "malformed_manifest.json")) << r.err;
     EXPECT_FALSE(std::ifstream(dir.file("p.sqlite")).good()) << "no store is made for a run that cannot start";
-}
-
-TEST(CliRun, PlayingWithoutArgumentsRunsTheFirstSceneAndTellsWhatHappened) {
-    std::string scene = firstScene();
-    ASSERT_FALSE(scene.empty());
-    test::TempDir dir;
-    Result r = runPlimo(dir, {});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "played \"" + scene + "\" for 600 frames")) << r.out;
-    EXPECT_TRUE(std::ifstream(dir.file("default-prefs.sqlite")).good()) << "plays use the store of PLIMO_PREFS";
 }
 
 // --- check ------------------------------------------------------------------------------

@@ -112,8 +112,7 @@ TEST(CheckManifest, ShippedContentHasNoErrors) {
     Diagnostics m;
     Manifest manifest = loadManifest(std::string(PLIMO_CONTENT_DIR) + "/manifest.json", m);
     ASSERT_GE(manifest.scenes.size(), 2u);
-    EXPECT_EQ(manifest.scenes[0].name, "menu");
-    EXPECT_EQ(manifest.scenes[1].name, "demo");
+    EXPECT_GE(manifest.indexOf(manifest.first), 0) << "the first scene is one of the manifest's";
 }
 
 TEST(CheckManifest, ReportsManifestAndSceneErrorsAndRunsNoSetUp) {

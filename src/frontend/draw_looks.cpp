@@ -1,0 +1,326 @@
+#include "frontend/draw_looks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace plimo::draw {
+
+namespace {
+
+constexpr std::string_view kFrightSuffix = "-fright";
+
+Color hex(unsigned rgb, float a = 1.0f) {
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+            static_cast<float>(rgb & 0xff) / 255.0f, a};
+}
+
+// Drawing in the look's local box, everything faded by one alpha.
+struct Pen {
+    Painter& p;
+    Xf xf;
+    float alpha;
+
+    Color fade(Color c) const { return {c.r, c.g, c.b, c.a * alpha}; }
+    float px(float local) const { return local * xf.pixelScale(); }
+    int seg(float r) const { return segmentsFor(px(r)); }
+
+    void poly(const Path& local, Color c) { p.fill(xf.map(local), fade(c)); }
+    void line(const Path& local, float w, Color c, bool closed = false) { p.stroke(xf.map(local), px(w), fade(c), closed); }
+    void disc(Vec2 c, Vec2 r, Color col) { poly(ellipsePath(c, r, seg(std::max(r.x, r.y))), col); }
+    void disc(Vec2 c, float r, Color col) { disc(c, {r, r}, col); }
+    // A filled outline with a soft darker rim: the house style of every look.
+    void shape(const Path& local, Color c, float rim = 0.03f) {
+        poly(local, c);
+        line(local, rim, shade(c, 0.62f), true);
+    }
+    void ring(Vec2 c, Vec2 r, Color col, float w) { line(ellipsePath(c, r, seg(std::max(r.x, r.y))), w, col, true); }
+};
+
+Path rotated(Path p, Vec2 about, float deg) {
+    float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
+    for (Vec2& v : p) {
+        Vec2 d = v - about;
+        v = about + Vec2{d.x * c - d.y * s, d.x * s + d.y * c};
+    }
+    return p;
+}
+
+// --- faces ------------------------------------------------------------------------
+
+void face(Pen& pen, Vec2 at, float size, bool frightened, Color ink = hex(0x2b1d14)) {
+    auto P = [&](float x, float y) { return Vec2{at.x + x * size, at.y + y * size}; };
+    const Color white = hex(0xffffff);
+    if (!frightened) {
+        for (float ex : {-0.13f, 0.13f}) {
+            pen.disc(P(ex, 0.08f), {0.045f * size, 0.065f * size}, ink);
+            pen.disc(P(ex + 0.015f, 0.11f), 0.017f * size, white);
+        }
+        pen.disc(P(-0.24f, -0.06f), {0.06f * size, 0.035f * size}, hex(0xff5a78, 0.35f));
+        pen.disc(P(0.24f, -0.06f), {0.06f * size, 0.035f * size}, hex(0xff5a78, 0.35f));
+        Path smile = arcPath(P(0, 0.0f), {0.1f * size, 0.09f * size}, 205, 335, 10);
+        pen.line(smile, 0.03f * size, ink);
+    } else {
+        for (float ex : {-0.14f, 0.14f}) {
+            pen.disc(P(ex, 0.09f), 0.085f * size, white);
+            pen.ring(P(ex, 0.09f), {0.085f * size, 0.085f * size}, ink, 0.018f * size);
+            pen.disc(P(ex, 0.085f), 0.032f * size, ink);
+            float tilt = ex < 0 ? 1.0f : -1.0f;
+            pen.line({P(ex - 0.08f, 0.21f + 0.03f * tilt), P(ex + 0.08f, 0.21f - 0.03f * tilt)}, 0.025f * size, ink);
+        }
+        pen.disc(P(0, -0.12f), {0.065f * size, 0.09f * size}, ink);
+        pen.disc(P(0, -0.17f), {0.04f * size, 0.03f * size}, hex(0xe0506a));
+    }
+}
+
+// The ball's body: a darker rim, the colour, and a soft highlight up-left.
+void ballBody(Pen& pen, Vec2 r, Color c) {
+    pen.disc({0, 0}, r, shade(c, 0.7f));
+    pen.disc({-0.015f, 0.02f}, {r.x - 0.035f, r.y - 0.035f}, c);
+    pen.disc({-0.17f * r.x * 2, 0.2f * r.y * 2}, {0.13f * r.x * 2, 0.09f * r.y * 2}, hex(0xffffff, 0.38f));
+}
+
+void orange(Pen& pen, bool fr) {
+    Color c = hex(0xff9a1f);
+    ballBody(pen, {0.5f, 0.5f}, c);
+    for (Vec2 d : {Vec2{0.2f, -0.2f}, Vec2{-0.25f, -0.1f}, Vec2{0.3f, 0.15f}, Vec2{-0.05f, -0.32f}, Vec2{0.05f, 0.3f}})
+        pen.disc(d, 0.018f, shade(c, 0.82f));
+    pen.line({{0.0f, 0.44f}, {0.03f, 0.56f}}, 0.045f, hex(0x6d4c2f));
+    Path leaf = rotated(ellipsePath({0.15f, 0.56f}, {0.13f, 0.055f}, 20), {0.03f, 0.53f}, 25);
+    pen.shape(leaf, hex(0x4caf50), 0.02f);
+    pen.line(rotated({{0.05f, 0.56f}, {0.24f, 0.56f}}, {0.03f, 0.53f}, 25), 0.012f, hex(0x2e7d32));
+    face(pen, {0.06f, -0.02f}, 1.0f, fr);
+}
+
+void fish(Pen& pen, bool fr) {
+    Color body = hex(0x1fa2a8), fin = hex(0x1e6fd0);
+    pen.shape({{-0.42f, 0.0f}, {-0.7f, 0.24f}, {-0.62f, 0.0f}, {-0.7f, -0.24f}}, fin);
+    pen.shape({{-0.18f, 0.42f}, {0.0f, 0.62f}, {0.2f, 0.44f}}, fin);
+    ballBody(pen, {0.5f, 0.5f}, body);
+    pen.disc({0.05f, -0.22f}, {0.3f, 0.16f}, hex(0x9de3e0, 0.55f));
+    for (float x : {-0.3f, -0.18f})
+        pen.line(arcPath({x, 0.0f}, {0.08f, 0.16f}, -60, 60, 8), 0.02f, shade(body, 0.75f));
+    pen.shape({{-0.1f, -0.12f}, {-0.32f, -0.3f}, {-0.04f, -0.28f}}, fin, 0.02f);
+    face(pen, {0.14f, 0.0f}, 0.95f, fr, hex(0x10263a));
+}
+
+void tomato(Pen& pen, bool fr) {
+    Color c = hex(0xe8392f);
+    ballBody(pen, {0.5f, 0.46f}, c);
+    pen.line(arcPath({0, 0}, {0.33f, 0.4f}, 100, 150, 8), 0.02f, shade(c, 0.85f));
+    pen.shape(starPath({0.0f, 0.44f}, 0.2f, 0.07f, 5, 0), hex(0x3e9b3a), 0.02f);
+    pen.line({{0.0f, 0.46f}, {0.04f, 0.58f}}, 0.04f, hex(0x2e7d32));
+    face(pen, {0.05f, -0.06f}, 1.0f, fr);
+}
+
+void football(Pen& pen, bool fr) {
+    const Color ink = hex(0x222222);
+    Path ball = ellipsePath({0, 0}, {0.5f, 0.5f}, pen.seg(0.5f));
+    pen.poly(ball, hex(0xb9bec4));
+    Path inner = ellipsePath({-0.015f, 0.02f}, {0.465f, 0.465f}, pen.seg(0.5f));
+    pen.poly(inner, hex(0xfbfbfb));
+    pen.poly(starPath({-0.02f, 0.0f}, 0.13f, 0.13f * 0.809f, 5, 0), ink);  // a pentagon: ten corners on two radii
+    for (int i = 0; i < 5; ++i) {
+        float a = (90.0f + 36.0f + 72.0f * static_cast<float>(i)) * kDegToRad;
+        Vec2 c{0.43f * std::cos(a), 0.43f * std::sin(a)};
+        Path pent = clipTo(starPath(c, 0.14f, 0.14f * 0.809f, 5, 72.0f * static_cast<float>(i) + 36.0f), ball);
+        pen.poly(pent, ink);
+        Vec2 from{0.16f * std::cos(a), 0.16f * std::sin(a)}, to{0.3f * std::cos(a), 0.3f * std::sin(a)};
+        pen.line({from, to}, 0.018f, hex(0x8a8f96));
+    }
+    pen.disc({-0.17f, 0.2f}, {0.13f, 0.09f}, hex(0xffffff, 0.4f));
+    face(pen, {0.05f, -0.12f}, 0.85f, fr);
+}
+
+void lemon(Pen& pen, bool fr) {
+    Color c = hex(0xffe033);
+    pen.shape(ellipsePath({0.45f, 0.0f}, {0.09f, 0.07f}, 12), shade(c, 0.92f), 0.02f);
+    pen.shape(ellipsePath({-0.45f, 0.0f}, {0.07f, 0.06f}, 12), shade(c, 0.92f), 0.02f);
+    ballBody(pen, {0.47f, 0.4f}, c);
+    pen.disc({0.25f, 0.18f}, 0.012f, shade(c, 0.8f));
+    pen.disc({-0.2f, -0.2f}, 0.012f, shade(c, 0.8f));
+    face(pen, {0.04f, -0.02f}, 0.9f, fr);
+}
+
+void quillo(Pen& pen, bool fr) {
+    Color body = hex(0x7a5a44), crest = hex(0xffcc1a);
+    // Yellow quills fanning over the head, drawn first so the body overlaps their roots.
+    for (int i = 0; i < 7; ++i) {
+        float a = (40.0f + 100.0f * static_cast<float>(i) / 6.0f) * kDegToRad;
+        Vec2 d{std::cos(a), std::sin(a)};
+        Vec2 n{-d.y, d.x};
+        float len = (i % 2 == 0) ? 0.7f : 0.62f;
+        pen.shape({d * 0.38f + n * 0.08f, d * len, d * 0.38f - n * 0.08f}, crest, 0.02f);
+    }
+    ballBody(pen, {0.5f, 0.5f}, body);
+    pen.disc({0.1f, 0.3f}, {0.26f, 0.14f}, crest);  // the yellow head cap
+    pen.line(arcPath({0.1f, 0.3f}, {0.26f, 0.14f}, 0, 360, 24), 0.02f, shade(crest, 0.7f), true);
+    pen.disc({0.1f, -0.1f}, {0.3f, 0.26f}, hex(0xd9b48f));
+    face(pen, {0.1f, -0.08f}, 0.9f, fr);
+}
+
+// --- props ------------------------------------------------------------------------
+
+float aspect(const Xf& xf) {
+    float h = xf.ay.length();
+    return h > 1e-6f ? xf.ax.length() / h : 1.0f;
+}
+
+void star(Pen& pen) {
+    Color gold = hex(0xffc928);
+    pen.poly(starPath({0.0f, -0.03f}, 0.52f, 0.22f, 5, 0), hex(0xd08a00, 0.5f));
+    pen.shape(starPath({0, 0}, 0.5f, 0.21f, 5, 0), gold, 0.035f);
+    pen.poly(starPath({-0.05f, 0.06f}, 0.22f, 0.09f, 5, 0), hex(0xfff3b0, 0.7f));
+}
+
+void flag(Pen& pen, float t) {
+    pen.shape(rectPath({-0.38f, 0.0f}, {0.035f, 0.5f}), hex(0xc9ccd1), 0.02f);
+    pen.disc({-0.38f, 0.5f}, 0.06f, hex(0xffd23f));
+    float w = std::sin(t * 4.0f) * 0.03f;
+    Path cloth;
+    for (int i = 0; i <= 8; ++i) {
+        float x = -0.35f + 0.8f * static_cast<float>(i) / 8.0f;
+        cloth.push_back({x, 0.45f + std::sin(static_cast<float>(i) * 0.8f + t * 4.0f) * 0.03f + w});
+    }
+    for (int i = 8; i >= 0; --i) {
+        float x = -0.35f + 0.8f * static_cast<float>(i) / 8.0f;
+        cloth.push_back({x, 0.08f + std::sin(static_cast<float>(i) * 0.8f + t * 4.0f) * 0.03f + w});
+    }
+    pen.shape(cloth, hex(0xe53935), 0.025f);
+    pen.disc({0.05f, 0.27f}, 0.07f, hex(0xffffff, 0.85f));
+}
+
+void spikes(Pen& pen) {
+    int n = std::max(1, static_cast<int>(std::lround(aspect(pen.xf) * 1.5f)));
+    float w = 1.0f / static_cast<float>(n);
+    pen.shape(rectPath({0, -0.42f}, {0.5f, 0.08f}), hex(0x6d7580), 0.02f);
+    for (int i = 0; i < n; ++i) {
+        float x0 = -0.5f + w * static_cast<float>(i);
+        pen.shape({{x0, -0.36f}, {x0 + w, -0.36f}, {x0 + w * 0.5f, 0.5f}}, hex(0xb8c0ca), 0.025f);
+        pen.poly({{x0 + w * 0.5f, 0.5f}, {x0 + w * 0.3f, -0.3f}, {x0 + w * 0.5f, -0.3f}}, hex(0xffffff, 0.45f));
+    }
+}
+
+void spring(Pen& pen) {
+    pen.shape(rectPath({0, -0.42f}, {0.45f, 0.08f}), hex(0x5d6670), 0.02f);
+    Path coil;
+    for (int i = 0; i <= 8; ++i)
+        coil.push_back({(i % 2 == 0 ? -0.3f : 0.3f) * (i == 0 || i == 8 ? 0.0f : 1.0f), -0.34f + 0.66f * static_cast<float>(i) / 8.0f});
+    pen.line(coil, 0.09f, hex(0x7b848f));
+    pen.line(coil, 0.05f, hex(0xd6dbe0));
+    pen.shape(roundedRectPath({0, 0.4f}, {0.48f, 0.1f}, 0.06f, 4), hex(0xe53935), 0.025f);
+}
+
+void saw(Pen& pen) {
+    pen.shape(starPath({0, 0}, 0.5f, 0.41f, 16, 0), hex(0xaab2bc), 0.025f);
+    pen.disc({0, 0}, 0.36f, hex(0xc8ced6));
+    pen.ring({0, 0}, {0.26f, 0.26f}, hex(0x8d959f), 0.025f);
+    pen.disc({0, 0}, 0.09f, hex(0x5d6670));
+    pen.disc({-0.12f, 0.14f}, {0.1f, 0.06f}, hex(0xffffff, 0.4f));
+}
+
+void checkpoint(Pen& pen, float t) {
+    pen.shape(rectPath({0, -0.45f}, {0.25f, 0.05f}), hex(0x5d6670), 0.02f);
+    pen.shape(rectPath({0, -0.05f}, {0.04f, 0.4f}), hex(0xc9ccd1), 0.02f);
+    float pulse = 0.5f + 0.5f * std::sin(t * 3.0f);
+    pen.disc({0, 0.35f}, 0.22f + 0.03f * pulse, hex(0x76ff8a, 0.25f));
+    pen.shape(ellipsePath({0, 0.35f}, {0.15f, 0.15f}, pen.seg(0.15f)), hex(0x3ddc5a), 0.025f);
+    pen.disc({-0.04f, 0.4f}, 0.05f, hex(0xffffff, 0.6f));
+}
+
+void cloud(Pen& pen) {
+    const Vec2 puffs[] = {{-0.28f, -0.08f}, {0.0f, 0.08f}, {0.27f, -0.06f}, {-0.1f, -0.14f}, {0.13f, -0.15f}};
+    const float radii[] = {0.22f, 0.3f, 0.22f, 0.2f, 0.2f};
+    for (int i = 0; i < 5; ++i) pen.disc(puffs[i] + Vec2{0, -0.04f}, radii[i] + 0.02f, hex(0xc4d8ea, 0.8f));
+    for (int i = 0; i < 5; ++i) pen.disc(puffs[i], radii[i], hex(0xffffff));
+    pen.disc({-0.05f, 0.16f}, {0.14f, 0.07f}, hex(0xffffff, 0.8f));
+}
+
+void water(Pen& pen, float t) {
+    Path body, wave;
+    const int n = 24;
+    for (int i = 0; i <= n; ++i) {
+        float x = -0.5f + static_cast<float>(i) / n;
+        float y = 0.44f + 0.035f * std::sin(x * 14.0f + t * 2.5f);
+        wave.push_back({x, y});
+    }
+    body = wave;
+    body.push_back({0.5f, -0.5f});
+    body.push_back({-0.5f, -0.5f});
+    pen.poly(body, hex(0x2f8fe0, 0.55f));
+    pen.poly(rectPath({0, -0.3f}, {0.5f, 0.2f}), hex(0x1c5fa8, 0.25f));
+    pen.line(wave, 0.04f, hex(0xd8f1ff, 0.9f));
+}
+
+void crate(Pen& pen) {
+    Color wood = hex(0xc58a4a), dark = hex(0x8a5a2b);
+    pen.shape(rectPath({0, 0}, {0.5f, 0.5f}), wood, 0.04f);
+    pen.line(rectPath({0, 0}, {0.4f, 0.4f}), 0.07f, dark, true);
+    pen.line({{-0.38f, -0.38f}, {0.38f, 0.38f}}, 0.09f, dark);
+    pen.line({{-0.38f, -0.38f}, {0.38f, 0.38f}}, 0.045f, shade(wood, 0.9f));
+    pen.line({{-0.48f, 0.46f}, {0.48f, 0.46f}}, 0.02f, hex(0xffffff, 0.3f));
+}
+
+void grass(Pen& pen) {
+    Color soil = hex(0x9a6634);
+    pen.poly(rectPath({0, -0.05f}, {0.5f, 0.45f}), soil);
+    int n = std::max(2, static_cast<int>(std::lround(aspect(pen.xf) * 4)));
+    for (int i = 0; i < n * 2; ++i) {
+        float x = -0.45f + 0.9f * static_cast<float>((i * 7) % (n * 2)) / static_cast<float>(n * 2);
+        float y = -0.35f + 0.4f * static_cast<float>((i * 5) % 7) / 7.0f;
+        pen.disc({x, y}, {0.03f / std::max(aspect(pen.xf), 0.2f), 0.03f}, shade(soil, 0.8f));
+    }
+    Path top{{-0.5f, 0.22f}};
+    for (int i = 0; i <= n * 2; ++i) {
+        float x = -0.5f + static_cast<float>(i) / static_cast<float>(n * 2);
+        top.push_back({x, 0.22f - (i % 2 == 1 ? 0.08f : 0.0f)});
+    }
+    top.push_back({0.5f, 0.5f});
+    top.push_back({-0.5f, 0.5f});
+    pen.poly(top, hex(0x5cbf3c));
+    pen.line({{-0.5f, 0.46f}, {0.5f, 0.46f}}, 0.05f, hex(0x8be05f));
+}
+
+}  // namespace
+
+std::string_view lookBase(std::string_view look) {
+    if (look.size() > kFrightSuffix.size() && look.ends_with(kFrightSuffix))
+        return look.substr(0, look.size() - kFrightSuffix.size());
+    return look;
+}
+
+bool lookWantsFright(std::string_view look) { return lookBase(look).size() != look.size(); }
+
+bool knownLook(std::string_view look) {
+    static constexpr std::string_view names[] = {"orange", "fish",  "tomato", "football",   "lemon", "quillo",
+                                                 "star",   "flag",  "spikes", "spring",     "saw",   "checkpoint",
+                                                 "cloud",  "water", "crate",  "grass"};
+    std::string_view base = lookBase(look);
+    return std::find(std::begin(names), std::end(names), base) != std::end(names);
+}
+
+bool drawLook(Painter& p, const Xf& xf, std::string_view look, bool frightened, float alpha, float time) {
+    if (!knownLook(look)) return false;
+    Pen pen{p, xf, alpha};
+    bool fr = frightened || lookWantsFright(look);
+    std::string_view b = lookBase(look);
+    if (b == "orange") orange(pen, fr);
+    else if (b == "fish") fish(pen, fr);
+    else if (b == "tomato") tomato(pen, fr);
+    else if (b == "football") football(pen, fr);
+    else if (b == "lemon") lemon(pen, fr);
+    else if (b == "quillo") quillo(pen, fr);
+    else if (b == "star") star(pen);
+    else if (b == "flag") flag(pen, time);
+    else if (b == "spikes") spikes(pen);
+    else if (b == "spring") spring(pen);
+    else if (b == "saw") saw(pen);
+    else if (b == "checkpoint") checkpoint(pen, time);
+    else if (b == "cloud") cloud(pen);
+    else if (b == "water") water(pen, time);
+    else if (b == "crate") crate(pen);
+    else if (b == "grass") grass(pen);
+    return true;
+}
+
+}  // namespace plimo::draw

@@ -1,0 +1,336 @@
+#include "frontend/renderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+
+#include <SDL.h>
+
+#include "engine/ui_input.h"
+#include "frontend/draw_looks.h"
+#include "frontend/draw_paint.h"
+#include "frontend/draw_particles.h"
+#include "frontend/text.h"
+#include "platform/components.h"
+#include "platform/object.h"
+
+namespace plimo {
+
+using draw::Painter;
+using draw::Path;
+using draw::View;
+using draw::Xf;
+
+// Trails need the recent positions of their objects; nothing in the engine keeps them.
+struct TrailHistory {
+    struct Point { double time; Vec2 pos; };
+    std::unordered_map<std::uint64_t, std::deque<Point>> byObject;
+    const void* scene = nullptr;
+    double lastTime = 0;
+};
+
+namespace {
+
+bool containsFright(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("horror") != std::string::npos || name.find("horor") != std::string::npos;
+}
+
+// The frightened face shows while any fright parameter of the nearest animator is true.
+bool frightened(const Object& o) {
+    const Animator* a = o.getInParent<Animator>();
+    if (!a) return false;
+    for (const std::string& p : a->parameters)
+        if (containsFright(p) && a->getBool(p)) return true;
+    return false;
+}
+
+float sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+
+// Local frame of a world object in pixels: axes one world unit long, mirrored by y-rotation
+// (the right vector pointing left) or by negative scale.
+Xf worldFrame(const Object& o, const View& view, Vec2 scaleSign) {
+    Quat q = o.rotation();
+    Vec3 r3 = q.right(), u3 = q.up();
+    Vec2 right{r3.x, r3.y};
+    float len = right.length();
+    right = len > 1e-6f ? right / len : Vec2{1, 0};
+    float handed = (r3.x * u3.y - r3.y * u3.x) < 0 ? -1.0f : 1.0f;
+    Vec2 up = Vec2{-right.y, right.x} * handed;
+    auto px = [&](Vec2 w) { return Vec2{w.x * view.pixelsPerUnit, -w.y * view.pixelsPerUnit}; };
+    Vec3 pos = o.position();
+    return {view.toPixel({pos.x, pos.y}), px(right * scaleSign.x), px(up * scaleSign.y)};
+}
+
+Path shapePath(const std::string& shape, Vec2 half, const std::vector<Vec2>& points, Vec2 scale, float pixelScale) {
+    int seg = draw::segmentsFor(std::max(half.x, half.y) * pixelScale);
+    if (shape == "circle") return draw::ellipsePath({0, 0}, half, seg);
+    if (shape == "roundedBox") return draw::roundedRectPath({0, 0}, half, std::min(half.x, half.y) * 0.4f, std::max(3, seg / 6));
+    if (shape == "capsule") return draw::capsulePath({0, 0}, half, std::max(6, seg / 2));
+    if (shape == "triangle") return {{-half.x, -half.y}, {half.x, -half.y}, {0, half.y}};
+    if (shape == "polygon") {
+        Path p;
+        for (Vec2 v : points) p.push_back({v.x * std::fabs(scale.x), v.y * std::fabs(scale.y)});
+        return p;
+    }
+    return draw::rectPath({0, 0}, half);
+}
+
+// Star-shaped outline (about its centre) swept clockwise from the top over `amount` of a turn.
+Path radialPart(const Path& outline, float amount) {
+    Path fan{{0, 0}};
+    int steps = std::max(2, static_cast<int>(std::ceil(96 * amount)));
+    for (int i = 0; i <= steps; ++i) {
+        float a = 2 * kPi * amount * static_cast<float>(i) / static_cast<float>(steps);
+        Vec2 d{std::sin(a), std::cos(a)};
+        float best = 0;
+        for (size_t j = 0, n = outline.size(); j < n; ++j) {
+            Vec2 p = outline[j], e = outline[(j + 1) % n] - p;
+            float den = d.x * e.y - d.y * e.x;
+            if (std::fabs(den) < 1e-9f) continue;
+            float t = (p.x * e.y - p.y * e.x) / den;         // along the ray
+            float s = (p.x * d.y - p.y * d.x) / den;         // along the edge
+            if (t > 0 && s >= -1e-4f && s <= 1 + 1e-4f) best = std::max(best, t);
+        }
+        fan.push_back(d * best);
+    }
+    return fan;
+}
+
+Color tinted(Color c, Color t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; }
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* target)
+    : target_(target), text_(std::make_unique<TextCache>(target)), trails_(std::make_unique<TrailHistory>()) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::draw(const Runtime& runtime, Vec2 pixelSize) {
+    SceneRuntime* scene = runtime.scene();
+    Camera* cam = scene ? scene->activeCamera() : nullptr;
+    Color bg = cam ? cam->background : Color{0.08f, 0.08f, 0.1f, 1};
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_Color b = draw::toSdl(bg);
+    SDL_SetRenderDrawColor(target_, b.r, b.g, b.b, 255);
+    SDL_RenderClear(target_);
+    if (!scene || pixelSize.x <= 0 || pixelSize.y <= 0) return;
+    if (cam) drawWorld(runtime, *cam, pixelSize);
+    drawUi(runtime, pixelSize);
+}
+
+void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSize) {
+    SceneRuntime& scene = *runtime.scene();
+    Painter paint(target_);
+    Vec3 c = cam.object().position();
+    View view{{c.x, c.y}, pixelSize.y / (2.0f * std::max(cam.size, 1e-4f)), pixelSize};
+    float now = static_cast<float>(runtime.time());
+
+    TrailHistory& th = *trails_;
+    if (th.scene != &scene || runtime.time() < th.lastTime) th.byObject.clear();
+    th.scene = &scene;
+    th.lastTime = runtime.time();
+
+    // Everything of the world in one list: by order, then scene order; on one object the trail
+    // goes under its sprite, beams and particles over it.
+    struct Item { int order; size_t index; int sub; const Component* c; };
+    std::vector<Item> items;
+    const auto& objects = scene.allObjects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Object& o = *objects[i];
+        if (o.destroyed() || !o.activeInHierarchy()) continue;
+        const Sprite* own = o.get<Sprite>();
+        int base = own ? own->order : 0;
+        for (const auto& comp : o.components()) {
+            if (!comp->enabled()) continue;
+            const Component* cp = comp.get();
+            if (auto* s = dynamic_cast<const Sprite*>(cp)) {
+                if (s->visible) items.push_back({s->order, i, 0, cp});
+            } else if (dynamic_cast<const Trail*>(cp)) {
+                items.push_back({base, i, -1, cp});
+            } else if (dynamic_cast<const LineDrawer*>(cp)) {
+                items.push_back({base, i, 1, cp});
+            } else if (dynamic_cast<const ParticleEffect*>(cp)) {
+                items.push_back({base, i, 2, cp});
+            }
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.index != b.index) return a.index < b.index;
+        return a.sub < b.sub;
+    });
+
+    for (const Item& it : items) {
+        const Object& o = it.c->object();
+        if (auto* s = dynamic_cast<const Sprite*>(it.c)) {
+            Vec3 ls = o.lossyScale();
+            Vec2 scale{ls.x, ls.y};
+            Xf xf = worldFrame(o, view, {sign(scale.x), sign(scale.y)});
+            Vec2 half{std::fabs(s->size.x * scale.x) * 0.5f, std::fabs(s->size.y * scale.y) * 0.5f};
+            Path local = shapePath(s->shape, half, s->points, scale, view.pixelsPerUnit);
+            bool look = !s->look.empty() && draw::knownLook(s->look);
+            // A look is the whole picture of the sprite; the plain shape would show through
+            // the translucent ones (water).
+            if (look)
+                draw::drawLook(paint, xf.sub({0, 0}, half), s->look, frightened(o), s->color.a, now);
+            else
+                paint.fill(xf.map(local), s->color);
+            if (s->outlineWidth > 0)
+                paint.stroke(xf.map(local), s->outlineWidth * view.pixelsPerUnit, s->outlineColor, true);
+        } else if (auto* t = dynamic_cast<const Trail*>(it.c)) {
+            auto& h = th.byObject[o.id()];
+            Vec3 p = o.position();
+            if (t->emitting && (h.empty() || h.back().time < runtime.time() || Vec2::distance(h.back().pos, p.xy()) > 1e-4f))
+                h.push_back({runtime.time(), p.xy()});
+            while (!h.empty() && h.front().time < runtime.time() - t->time) h.pop_front();
+            if (t->time <= 0 || h.empty()) continue;
+            Path pts;
+            std::vector<float> widths;
+            std::vector<Color> colors;
+            for (const auto& pt : h) {
+                float k = static_cast<float>((pt.time - (runtime.time() - t->time)) / t->time);  // 0 oldest .. 1 newest
+                k = std::clamp(k, 0.0f, 1.0f);
+                pts.push_back(view.toPixel(pt.pos));
+                widths.push_back(t->width * view.pixelsPerUnit * k);
+                colors.push_back({t->color.r, t->color.g, t->color.b, t->color.a * k});
+            }
+            if (pts.size() >= 2) paint.ribbon(pts, widths, colors);
+            else paint.glow(pts.back(), t->width * view.pixelsPerUnit * 0.6f, t->color);
+        } else if (auto* l = dynamic_cast<const LineDrawer*>(it.c)) {
+            if (!l->shown || l->points.size() < 2) continue;
+            Vec2 a = view.toPixel(l->worldPoint(0).xy()), b = view.toPixel(l->worldPoint(1).xy());
+            float w = std::max(l->width * view.pixelsPerUnit, 1.0f);
+            Color glowC{l->color.r, l->color.g, l->color.b, l->color.a * 0.25f};
+            paint.stroke({a, b}, w * 2.6f, glowC, false);
+            paint.stroke({a, b}, w, l->color, false);
+            paint.stroke({a, b}, std::max(w * 0.35f, 1.0f), draw::shade(l->color, 1.6f), false);
+        } else if (auto* fx = dynamic_cast<const ParticleEffect*>(it.c)) {
+            std::uint64_t seed = o.id() * 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(fx->playSerial()) << 32);
+            draw::drawParticles(paint, view, *fx, o.position().xy(), seed);
+        }
+    }
+    // Objects gone from the scene keep no history.
+    if (th.byObject.size() > items.size() + 16) {
+        std::erase_if(th.byObject, [&](const auto& kv) {
+            return std::none_of(items.begin(), items.end(), [&](const Item& i) {
+                return dynamic_cast<const Trail*>(i.c) && i.c->object().id() == kv.first;
+            });
+        });
+    }
+}
+
+void Renderer::drawUi(const Runtime& runtime, Vec2 pixelSize) {
+    SceneRuntime& scene = *runtime.scene();
+    Painter paint(target_);
+    float scale = Canvas::scaleFor(pixelSize);
+    float now = static_cast<float>(runtime.time());
+
+    for (Object* o : UiInput::drawOrder(scene)) {
+        const UiRect* rect = o->get<UiRect>();
+        if (!rect) continue;
+        UiRect::Box box = rect->canvasBox();
+        Vec2 lo = Canvas::canvasToScreen({box.x, box.y}, pixelSize);
+        Vec2 hi = Canvas::canvasToScreen({box.x + box.w, box.y + box.h}, pixelSize);
+        float left = lo.x, top = pixelSize.y - hi.y, w = hi.x - lo.x, h = hi.y - lo.y;
+        Vec2 centre{left + w * 0.5f, top + h * 0.5f};
+        Vec2 half{w * 0.5f, h * 0.5f};
+        Xf pix{centre, {1, 0}, {0, -1}};  // local pixels, y up, about the rect's centre
+
+        if (const Image* img = o->get<Image>(); img && img->enabled()) {
+            Color tint = Color::white();
+            if (const Button* btn = o->get<Button>(); btn && btn->enabled()) {
+                if (!btn->interactable) tint = {0.75f, 0.75f, 0.75f, 0.5f};
+                else if (btn->pressed()) tint = {0.72f, 0.72f, 0.72f, 1};
+            }
+            Color c = tinted(img->color, tint);
+            float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+            const std::string& method = img->fillMethod;
+            std::string look = !img->look.empty() ? img->look : (draw::knownLook(img->shape) ? img->shape : "");
+            if (!look.empty()) {
+                SDL_Rect clip{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+                              static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+                if (method == "horizontal") clip.w = static_cast<int>(std::lround(w * fill));
+                if (method == "vertical") {
+                    int fh = static_cast<int>(std::lround(h * fill));
+                    clip.y += clip.h - fh;
+                    clip.h = fh;
+                }
+                bool clipped = method == "horizontal" || method == "vertical";
+                if (clipped) SDL_RenderSetClipRect(target_, &clip);
+                if (!clipped || (clip.w > 0 && clip.h > 0))
+                    draw::drawLook(paint, pix.sub({0, 0}, half), look, draw::lookWantsFright(look), c.a, now);
+                if (clipped) SDL_RenderSetClipRect(target_, nullptr);
+            } else {
+                Path outline;
+                int seg = draw::segmentsFor(std::max(half.x, half.y));
+                if (img->shape == "circle") outline = draw::ellipsePath({0, 0}, half, seg);
+                else if (img->shape == "roundedBox")
+                    outline = draw::roundedRectPath({0, 0}, half, std::min(half.x, half.y) * 0.35f, std::max(3, seg / 6));
+                else outline = draw::rectPath({0, 0}, half);
+                Path part = outline;
+                if (method == "horizontal")
+                    part = draw::clipTo(outline, draw::rectPath({-half.x + w * fill * 0.5f, 0}, {w * fill * 0.5f, half.y + 1}));
+                else if (method == "vertical")
+                    part = draw::clipTo(outline, draw::rectPath({0, -half.y + h * fill * 0.5f}, {half.x + 1, h * fill * 0.5f}));
+                else if (method == "radial")
+                    part = fill >= 1.0f ? outline : (fill <= 0 ? Path{} : radialPart(outline, fill));
+                if ((method == "none" || fill > 0) && part.size() >= 3) paint.fill(pix.map(part), c);
+            }
+        }
+
+        if (const Slider* s = o->get<Slider>(); s && s->enabled()) {
+            float n = std::clamp(s->normalized(), 0.0f, 1.0f);
+            float th = std::max(h * 0.36f, 2.0f);
+            Color track = s->color, fillC = s->fillColor;
+            if (!s->interactable) {
+                track = draw::mix(track, {0.6f, 0.6f, 0.6f, track.a}, 0.5f);
+                fillC = draw::mix(fillC, {0.6f, 0.6f, 0.6f, fillC.a}, 0.6f);
+            }
+            Path trackPath = draw::roundedRectPath({0, 0}, {half.x, th * 0.5f}, th * 0.5f, 6);
+            paint.fill(pix.map(trackPath), draw::shade(track, 0.8f));
+            paint.fill(pix.map(draw::roundedRectPath({0, 0.5f}, {half.x - 1, th * 0.5f - 1.5f}, th * 0.5f, 6)), track);
+            float fx = -half.x + w * n;
+            if (n > 0)
+                paint.fill(pix.map(draw::clipTo(trackPath, draw::rectPath({(-half.x + fx) * 0.5f, 0}, {(fx + half.x) * 0.5f, th}))), fillC);
+            float r = std::max(h * 0.5f, 3.0f);
+            Path handle = draw::ellipsePath({fx, 0}, {r, r}, draw::segmentsFor(r));
+            paint.fill(pix.map(draw::ellipsePath({fx, -r * 0.12f}, {r, r}, draw::segmentsFor(r))), {0, 0, 0, 0.25f});
+            paint.fill(pix.map(handle), s->interactable ? Color::white() : Color{0.85f, 0.85f, 0.85f, 1});
+            paint.stroke(pix.map(handle), std::max(1.0f, r * 0.12f), draw::shade(fillC, 0.75f), true);
+        }
+
+        if (const Text* t = o->get<Text>(); t && t->enabled() && !t->text.empty()) {
+            TextCache::Style st;
+            st.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * scale)));
+            st.bold = t->bold;
+            st.color = t->color;
+            st.outline = t->outline;
+            st.outlineColor = t->outlineColor;
+            auto align = t->align == "left" ? TextCache::Align::Left
+                         : t->align == "right" ? TextCache::Align::Right : TextCache::Align::Center;
+            text_->draw(t->text, st, left, top, w, h, align);
+        }
+    }
+
+    // Immediate-mode buttons sit on the letterboxed canvas like every widget; their rectangles
+    // count from the top-left.
+    float guiScale = Canvas::scaleFor(pixelSize);
+    for (const auto& g : runtime.guiButtons()) {
+        Vec2 bottomLeft = Canvas::canvasToScreen({g.rect.x, Canvas::kDesignHeight - g.rect.y - g.rect.h}, pixelSize);
+        float w = g.rect.w * guiScale, h = g.rect.h * guiScale;
+        float x = bottomLeft.x, y = pixelSize.y - (bottomLeft.y + h);
+        Xf pix{{x + w * 0.5f, y + h * 0.5f}, {1, 0}, {0, -1}};
+        Path body = draw::roundedRectPath({0, 0}, {w * 0.5f, h * 0.5f}, std::min(w, h) * 0.22f, 5);
+        paint.fill(pix.map(body), {0.97f, 0.97f, 0.97f, 0.95f});
+        paint.stroke(pix.map(body), std::max(1.0f, h * 0.05f), {0.35f, 0.38f, 0.42f, 1}, true);
+        TextCache::Style st;
+        st.pixelSize = std::max(1, static_cast<int>(std::lround(h * 0.5f)));
+        st.color = {0.12f, 0.14f, 0.17f, 1};
+        text_->draw(g.label, st, x, y, w, h, TextCache::Align::Center);
+    }
+}
+
+}  // namespace plimo

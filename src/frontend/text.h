@@ -1,0 +1,61 @@
+// Text drawing: DejaVu fonts by pixel size and weight, UTF-8, outlines, cached textures.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "platform/math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace plimo {
+
+class TextCache {
+public:
+    explicit TextCache(SDL_Renderer* target);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    /// False when the fonts could not be opened; `error()` says why. Drawing then does nothing.
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    struct Style {
+        int pixelSize = 24;
+        bool bold = false;
+        Color color = Color::black();
+        bool outline = false;
+        Color outlineColor = Color::black();
+    };
+    enum class Align { Left, Center, Right };
+
+    /// Draws `utf8` inside the pixel box (x, y from the top-left), wrapped at words to the box
+    /// width, aligned across and centred down.
+    void draw(const std::string& utf8, const Style& style, float x, float y, float w, float h, Align align);
+    /// Width and height in pixels of one line.
+    Vec2 measure(const std::string& utf8, int pixelSize, bool bold);
+
+private:
+    TTF_Font* font(int pixelSize, bool bold, int outline);
+    SDL_Texture* line(const std::string& utf8, int pixelSize, bool bold, int outline, int& w, int& h);
+    void trim();
+
+    SDL_Renderer* target_;
+    bool ttfStarted_ = false;
+    std::string error_;
+    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;
+    };
+    std::map<std::tuple<std::string, int, bool, int>, Entry> lines_;
+    std::uint64_t clock_ = 0;
+};
+
+}  // namespace plimo

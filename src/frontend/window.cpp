@@ -1,0 +1,183 @@
+#include "frontend/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/input_script.h"
+#include "frontend/audio.h"
+#include "frontend/input_devices.h"
+#include "frontend/renderer.h"
+
+namespace plimo {
+
+namespace {
+
+// A stall (a dragged window, a breakpoint) must not turn into hundreds of physics steps.
+constexpr double kMaxFrameTime = 0.1;
+constexpr double kFirstFrameTime = 1.0 / 60.0;
+
+std::vector<std::string> soundFolders(const Runtime& runtime) {
+    std::vector<std::string> dirs;
+    const std::string& manifest = runtime.manifest().path;
+    if (!manifest.empty()) dirs.push_back(std::filesystem::path(manifest).parent_path().string());
+#ifdef PLIMO_CONTENT_DIR
+    dirs.push_back(PLIMO_CONTENT_DIR);
+#endif
+    return dirs;
+}
+
+Vec2 outputPixels(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace
+
+bool displayAvailable(std::string* why) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_VideoInit(nullptr) != 0) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
+    SDL_VideoQuit();
+    return true;
+}
+
+int playInWindow(Runtime& runtime, const WindowOptions& options) {
+    // Fingers arrive as touches; doubling them as a mouse would press UI buttons twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Audio is opened by AudioOutput on its own, so a machine without sound still gets a window.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::cerr << "plimo: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow("plimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(1, options.width), std::max(1, options.height), flags);
+    if (!window) {
+        std::cerr << "plimo: cannot open a window: " << SDL_GetError() << "\n";
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* target = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!target) target = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!target) {
+        std::cerr << "plimo: cannot draw in the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(target, &info);
+    bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    int code = 0;
+    {
+        AudioOutput audio(soundFolders(runtime), std::cerr);
+        Renderer renderer(target);
+        InputDevices devices;
+        InputScript recording;
+        bool fullscreen = options.fullscreen;
+        bool reportedStop = false;
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        Uint64 last = 0;
+
+        for (long frame = 1; options.maxFrames <= 0 || frame <= options.maxFrames; ++frame) {
+            Uint64 frameStart = SDL_GetPerformanceCounter();
+            if (options.beforeFrame) options.beforeFrame(frame);
+
+            int winW = 0, winH = 0;
+            SDL_GetWindowSize(window, &winW, &winH);
+            Vec2 pixels = outputPixels(target);
+            devices.setSizes(pixels, {static_cast<float>(winW), static_cast<float>(winH)});
+
+            bool closed = false;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                    case SDL_QUIT: closed = true; break;
+                    case SDL_WINDOWEVENT:
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                            runtime.setFocus(false);
+                            devices.releaseAll();
+                        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                            runtime.setFocus(true);
+                        }
+                        break;
+                    case SDL_KEYDOWN:
+                        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+                            fullscreen = !fullscreen;
+                            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                        }
+                        break;
+                    default: break;
+                }
+                audio.handle(e);
+                devices.handle(e);
+            }
+            if (closed) break;
+
+            InputScript::Frame record;
+            record.frame = frame;
+            Input input = devices.nextFrame(&record.events);
+            pixels = outputPixels(target);
+            runtime.setScreenSize(pixels);
+
+            Uint64 now = SDL_GetPerformanceCounter();
+            double seconds = last ? static_cast<double>(now - last) / static_cast<double>(frequency) : kFirstFrameTime;
+            last = now;
+            float dt = static_cast<float>(std::clamp(seconds, 0.0, kMaxFrameTime));
+            record.dt = dt;
+            if (!options.recordPath.empty()) recording.frames.push_back(std::move(record));
+
+            runtime.frame(dt, input);
+            if (runtime.stopped() && !reportedStop) {
+                // Kept open on purpose: the last picture and the message help to find the fault.
+                reportedStop = true;
+                code = 3;
+                std::cerr << "plimo: the scene stopped at frame " << frame << ": " << runtime.stopMessage() << "\n";
+                std::string title = "plimo - stopped: " + runtime.stopMessage();
+                SDL_SetWindowTitle(window, title.c_str());
+            }
+            if (SceneRuntime* scene = runtime.scene()) audio.update(*scene);
+            renderer.draw(runtime, pixels);
+            SDL_RenderPresent(target);
+            if (runtime.quitRequested()) break;
+
+            if (!vsync) {
+                // No vsync to wait for: pace to about 60 frames a second instead of spinning.
+                double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
+                if (spent < kFirstFrameTime) SDL_Delay(static_cast<Uint32>((kFirstFrameTime - spent) * 1000));
+            }
+        }
+
+        if (!options.recordPath.empty()) {
+            std::ofstream f(options.recordPath, std::ios::binary | std::ios::trunc);
+            if (f) f << recording.toText();
+            f.close();
+            if (!f) {
+                std::cerr << "plimo: cannot write the recording to " << options.recordPath << "\n";
+                if (code == 0) code = 1;
+            }
+        }
+    }
+    SDL_DestroyRenderer(target);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace plimo

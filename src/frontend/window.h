@@ -1,0 +1,30 @@
+// The real-time driver: a window, its frame loop, devices and sound.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/runtime.h"
+
+namespace plimo {
+
+struct WindowOptions {
+    int width = 1280;            ///< initial window size in screen points
+    int height = 720;
+    bool fullscreen = false;
+    std::string recordPath;      ///< when set, the run is written there as an input script
+    long maxFrames = 0;          ///< when above 0, the window closes itself after that many frames
+    /// Called at the start of each frame (1-based) before the events are read; tests push
+    /// device events with it.
+    std::function<void(long frame)> beforeFrame;
+};
+
+/// True when a display can be opened (checked without opening a window).
+bool displayAvailable(std::string* why = nullptr);
+
+/// Plays `runtime`'s active scene in a window until it is closed or the game quits. Returns the
+/// process exit code: 0, 1 when no window could be opened or the recording not written, 3 when
+/// the scene stopped with a content error (the window then stays open, the message in its title).
+int playInWindow(Runtime& runtime, const WindowOptions& options);
+
+}  // namespace plimo
