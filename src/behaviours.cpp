@@ -2,13 +2,15 @@
 // name is registered here, and nowhere else.
 #include "behaviours.h"
 
+#include "demo/DemoBall.h"
+
 namespace plimo {
 
-void registerBehaviours(Registry& /*registry*/) {
+void registerBehaviours(Registry& registry) {
     static bool done = false;  // tests and tools may ask more than once
     if (done) return;
     done = true;
-    // Game behaviours arrive with the level logic.
+    registry.behaviour<DemoBall>();
 }
 
 }  // namespace plimo
