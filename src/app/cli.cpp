@@ -211,6 +211,8 @@ RunResult runFrames(Runtime& rt, const InputScript& script, long frames, std::os
             for (const InputScript::Event& e : fr->events) {
                 if (e.kind == InputScript::Event::Kind::Gui) rt.clickGui(e.target);
                 else if (e.kind == InputScript::Event::Kind::Click) rt.clickButton(e.target);
+                else if (e.kind == InputScript::Event::Kind::Focus) rt.setFocus(e.focused);
+                else if (e.kind == InputScript::Event::Kind::Screen) rt.setScreenSize(e.position);
             }
         }
         rt.frame(dt, input);

@@ -214,6 +214,8 @@ std::string InputScript::toText() const {
                 case Kind::TouchUp: item("touch " + std::to_string(e.touchId) + " up"); break;
                 case Kind::Click: item("click " + writeTarget(e.target)); break;
                 case Kind::Gui: item("gui " + writeTarget(e.target)); break;
+                case Kind::Focus: item(e.focused ? "focus on" : "focus off"); break;
+                case Kind::Screen: item("screen " + pos); break;
             }
         }
         out += '\n';
@@ -298,11 +300,23 @@ std::optional<InputScript> parseInputScript(const std::string& text, InputScript
                 } else if (w == "gui") {
                     e.kind = Kind::Gui;
                     e.target = p.text("button label after \"gui\"");
+                } else if (w == "focus") {
+                    e.kind = Kind::Focus;
+                    std::string what = p.word("\"on\" or \"off\" after \"focus\"");
+                    if (what != "on" && what != "off")
+                        throw ParseFailure{"unknown focus state " + quoteForMessage(what) + " (expected on or off)"};
+                    e.focused = what == "on";
+                } else if (w == "screen") {
+                    e.kind = Kind::Screen;
+                    e.position.x = p.number("screen width");
+                    e.position.y = p.number("screen height");
+                    if (e.position.x < 1 || e.position.y < 1 || e.position.x > 16384 || e.position.y > 16384)
+                        throw ParseFailure{"screen size must be between 1 and 16384 pixels each way"};
                 } else if (w == "frame") {
                     throw ParseFailure{"\"frame\" again in the middle of a line; put each frame on its own line"};
                 } else {
                     throw ParseFailure{"unknown word " + quoteForMessage(w) +
-                                       " (expected dt, down, up, pointer, press, release, touch, click or gui)"};
+                                       " (expected dt, down, up, pointer, press, release, touch, click, gui, focus or screen)"};
                 }
                 frame.events.push_back(std::move(e));
             }
@@ -362,6 +376,8 @@ Input nextInput(const Input& previous, const InputScript::Frame* frame) {
                 break;
             case Kind::Click:
             case Kind::Gui:
+            case Kind::Focus:
+            case Kind::Screen:
                 break;  // carried out by whoever runs the frame
         }
     }

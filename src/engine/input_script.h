@@ -12,12 +12,13 @@ namespace plimo {
 /// A parsed input script. The text format is described in docs/input-script.md.
 struct InputScript {
     struct Event {
-        enum class Kind { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, TouchDown, TouchMove, TouchUp, Click, Gui };
+        enum class Kind { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, TouchDown, TouchMove, TouchUp, Click, Gui, Focus, Screen };
         Kind kind = Kind::KeyDown;
         Key key = Key::A;         ///< key events
         int button = 0;           ///< pointer events
         int touchId = 0;          ///< touch events
-        Vec2 position;            ///< pointer and touch events, screen pixels
+        Vec2 position;            ///< pointer and touch events, screen pixels; Screen: the new size
+        bool focused = true;      ///< Focus: the window gained (true) or lost (false) the focus
         std::string target;       ///< Click: object path of a button; Gui: label of an immediate-mode button
         bool operator==(const Event&) const = default;
     };

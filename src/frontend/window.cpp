@@ -95,6 +95,14 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         Uint64 last = 0;
 
+        std::vector<InputScript::Event> windowEvents;
+        Vec2 recordedSize{1280, 720};  // what a replay assumes until told otherwise
+        auto focusEvent = [](bool on) {
+            InputScript::Event f;
+            f.kind = InputScript::Event::Kind::Focus;
+            f.focused = on;
+            return f;
+        };
         for (long frame = 1; options.maxFrames <= 0 || frame <= options.maxFrames; ++frame) {
             Uint64 frameStart = SDL_GetPerformanceCounter();
             if (options.beforeFrame) options.beforeFrame(frame);
@@ -113,8 +121,10 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
                         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                             runtime.setFocus(false);
                             devices.releaseAll();
+                            windowEvents.push_back(focusEvent(false));
                         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                             runtime.setFocus(true);
+                            windowEvents.push_back(focusEvent(true));
                         }
                         break;
                     case SDL_KEYDOWN:
@@ -132,9 +142,19 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
 
             InputScript::Frame record;
             record.frame = frame;
+            // Focus and size come first in the recording, as a replay applies them before the frame.
+            record.events = std::move(windowEvents);
+            windowEvents.clear();
             Input input = devices.nextFrame(&record.events);
             pixels = outputPixels(target);
             runtime.setScreenSize(pixels);
+            if (pixels != recordedSize) {
+                InputScript::Event size;
+                size.kind = InputScript::Event::Kind::Screen;
+                size.position = pixels;
+                record.events.insert(record.events.begin(), size);
+                recordedSize = pixels;
+            }
 
             Uint64 now = SDL_GetPerformanceCounter();
             double seconds = last ? static_cast<double>(now - last) / static_cast<double>(frequency) : kFirstFrameTime;

@@ -18,6 +18,8 @@ Event pointerEv(float x, float y) { Event e; e.kind = Kind::PointerMove; e.posit
 Event buttonEv(Kind k, int b) { Event e; e.kind = k; e.button = b; return e; }
 Event touchEv(Kind k, int id, float x = 0, float y = 0) { Event e; e.kind = k; e.touchId = id; e.position = {x, y}; return e; }
 Event targetEv(Kind k, std::string t) { Event e; e.kind = k; e.target = std::move(t); return e; }
+Event focusEv(bool on) { Event e; e.kind = Kind::Focus; e.focused = on; return e; }
+Event screenEv(float w, float h) { Event e; e.kind = Kind::Screen; e.position = {w, h}; return e; }
 Frame frameOf(long n, std::vector<Event> events, std::optional<float> dt = std::nullopt) {
     Frame f;
     f.frame = n;
@@ -71,6 +73,8 @@ TEST(InputScriptParse, GoodScriptsGiveTheirEvents) {
          {frameOf(4, {targetEv(Kind::Gui, "say \"hi\" \\ now")})}},
         {"quoted text keeps # and ;", "frame 4 click \"A;B #C\" # comment",
          {frameOf(4, {targetEv(Kind::Click, "A;B #C")})}},
+        {"window focus and size", "frame 5 screen 2560 1440; focus off\nframe 9 focus on",
+         {frameOf(5, {screenEv(2560, 1440), focusEv(false)}), frameOf(9, {focusEv(true)})}},
         {"comments and blank lines", "# a walk\n\n   \nframe 3 up Space   # let go\n",
          {frameOf(3, {keyEv(Kind::KeyUp, Key::Space)})}},
         {"lines of one frame merge in order", "frame 5 down A\nframe 5 dt 0.02\nframe 5 down B\nframe 6",
@@ -137,6 +141,8 @@ TEST(InputScriptParse, BadScriptsNameTheLineAndTheFault) {
         {"frame 1 click", 1, "missing button path"},
         {"frame 1 click \"\"", 1, "empty button path"},
         {"frame 2 frame 3", 1, "\"frame\" again"},
+        {"frame 1 focus maybe", 1, "unknown focus state \"maybe\""},
+        {"frame 1 screen 0 720", 1, "between 1 and 16384"},
         {"frame 1 down A\nframe 2 up A\nframe 3 pres 0", 3, "unknown word \"pres\""},
     };
     for (const auto& c : cases) {
@@ -194,7 +200,8 @@ TEST(InputScriptText, HandWrittenScriptsSettleOnOneCanonicalForm) {
         "frame 91 pointer 650 360 release 0\n"
         "frame 95 touch 1 down 100 200 ; touch 1 up\n"
         "frame 120 click Canvas/PausePanel/Restart\n"
-        "frame 130 gui \"Scene 1\"\n");
+        "frame 130 gui \"Scene 1\"\n"
+        "frame 140 focus   off\n");
     EXPECT_EQ(s.toText(),
               "frame 1 dt 0.016667\n"
               "frame 10 down D\n"
@@ -205,7 +212,8 @@ TEST(InputScriptText, HandWrittenScriptsSettleOnOneCanonicalForm) {
               "frame 91 pointer 650 360; release 0\n"
               "frame 95 touch 1 down 100 200; touch 1 up\n"
               "frame 120 click Canvas/PausePanel/Restart\n"
-              "frame 130 gui \"Scene 1\"\n");
+              "frame 130 gui \"Scene 1\"\n"
+              "frame 140 focus off\n");
     EXPECT_EQ(parseOk(s.toText()), s);
 }
 
