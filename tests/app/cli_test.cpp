@@ -15,68 +15,24 @@
 
 #include "engine/scene_file.h"
 #include "support/harness.h"
+#include "support/plimo_process.h"
 
 extern char** environ;
 
 namespace plimo {
 namespace {
 
+using test::readAll;
+using test::Result;
+using test::runPlimo;
+
 using nlohmann::json;
 
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs the plimo binary with `args`; the store defaults to a file in `dir` so nothing
-// touches the user's own.
-Result runPlimo(const test::TempDir& dir, const std::vector<std::string>& args) {
-    std::string outFile = dir.file("stdout.txt"), errFile = dir.file("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    std::vector<std::string> argStore = {PLIMO_BINARY};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStore = {"PLIMO_PREFS=" + dir.file("default-prefs.sqlite")};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("PLIMO_PREFS=", 0) != 0) envStore.push_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    Result r;
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, PLIMO_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        r.err = "cannot start " + std::string(PLIMO_BINARY);
-        return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readAll(outFile);
-    r.err = readAll(errFile);
-    return r;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
