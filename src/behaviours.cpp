@@ -2,6 +2,11 @@
 // name is registered here, and nowhere else.
 #include "behaviours.h"
 
+#include "ball/MoveGame.h"
+#include "ball/player.h"
+#include "camera/camerafollow.h"
+#include "camera/collidercam.h"
+#include "camera/followposition.h"
 #include "demo/DemoBall.h"
 
 namespace plimo {
@@ -11,6 +16,11 @@ void registerBehaviours(Registry& registry) {
     if (done) return;
     done = true;
     registry.behaviour<DemoBall>();
+    registry.behaviour<player>();
+    registry.behaviour<MoveGame>();
+    registry.behaviour<camerafollow>();
+    registry.behaviour<collidercam>();
+    registry.behaviour<followposition>();
 }
 
 }  // namespace plimo

@@ -1,0 +1,162 @@
+#include "ball/MoveGame.h"
+
+#include "ball/player.h"
+
+namespace plimo {
+
+int MoveGame::lookIndexOf(const std::string& character) {
+    if (character == "Corona") return 1;
+    if (character == "Tomato") return 2;
+    if (character == "Football") return 3;
+    if (character == "Quillo") return 4;
+    if (character == "Lemon") return 5;
+    return 0;
+}
+
+void MoveGame::onSetUp() {
+    SeaSpeed = 0.0f;
+    JumpSound = &find("JumpSound").require<SoundSource>();
+    if (isbeach) {
+        Water = &find("watter").require<BoxCollider>();
+        Water->setEnabled(false);
+    }
+    whichcharacter = prefs().getText("Character");
+    int shown = lookIndexOf(whichcharacter);
+    for (Object* look : characters)
+        if (look) look->setActive(false);
+    if (shown >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(shown)])
+        scene().contentError(&object(), "field \"characters\" of MoveGame has no look at index " +
+                                            std::to_string(shown) + " for the character \"" +
+                                            whichcharacter + "\"");
+    characters[static_cast<size_t>(shown)]->setActive(true);
+    Object& ball = find("Player");
+    Pl = &ball.require<player>();
+    Rb = &ball.require<Body>();
+}
+
+void MoveGame::onFrame() {
+    const Input& in = input();
+    // Space is the level's jump button, or its swim button in a sea level; read first, as a
+    // touch on those buttons is, so that the swim rule of this frame already sees it.
+    if (issea) {
+        if (in.keyDown(Key::Space)) JumpinSeaDown();
+        if (in.keyUp(Key::Space)) JumpinSeaup();
+    } else if (in.keyDown(Key::Space) && !Pl->isPause) {
+        JumpButton();
+    }
+    // While paused nothing may build up: pushes would pile onto the first step after it.
+    if (issea && !Pl->isPause && engine().timeScale() != 0.0f) {
+        Speeds();
+        SetSea();
+    }
+    if (in.keyDown(Key::W)) PauseeButton();
+}
+
+void MoveGame::onPhysicsStep() { arrowKeys(); }
+
+void MoveGame::arrowKeys() {
+    // The arrows act as A and D do in the ball controller, in the physics step like them.
+    const Input& in = input();
+    if (in.keyDown(Key::Left)) {
+        Pl->isfollow = false;
+        Pl->left = true;
+    }
+    if (in.keyUp(Key::Left)) Pl->left = Pl->right = false;
+    if (in.keyDown(Key::Right)) {
+        Pl->isfollow = true;
+        Pl->right = true;
+    }
+    if (in.keyUp(Key::Right)) Pl->left = Pl->right = false;
+}
+
+void MoveGame::onFocus(bool focused) {
+    if (!focused && Pl && !Pl->isPause) PauseeButton();
+}
+
+bool MoveGame::blocked() const { return Pl->isdeath || Pl->Finish; }
+
+bool MoveGame::mayJump() const { return !blocked() && (Pl->isGrounded || Pl->isinwater); }
+
+void MoveGame::pushUp(float force) {
+    // The horizontal velocity's number is used as the horizontal force.
+    Rb->addForce({Rb->velocity().x, force});
+    Pl->isGrounded = false;
+}
+
+// --- pads --------------------------------------------------------------------
+
+void MoveGame::RightDown() {
+    if (blocked()) return;
+    Pl->isfollow = true;
+    Pl->right = true;
+}
+
+void MoveGame::LeftDown() {
+    if (blocked()) return;
+    Pl->isfollow = false;
+    Pl->left = true;
+}
+
+void MoveGame::RightUp() {
+    // A release while dead or finished keeps the request: the ball goes on rolling.
+    if (blocked()) return;
+    Pl->right = false;
+    Pl->left = false;
+}
+
+void MoveGame::LeftUp() { RightUp(); }
+void MoveGame::RightDownInSea() { RightDown(); }
+void MoveGame::LeftDownINSea() { LeftDown(); }
+void MoveGame::RightUpINSea() { RightUp(); }
+void MoveGame::LeftUpInSea() { RightUp(); }
+
+// --- jump and swim -------------------------------------------------------------
+
+void MoveGame::JumpButton() {
+    if (!mayJump()) return;
+    JumpSound->play();
+    pushUp(static_cast<float>(Pl->OrangeJumpSpeed));
+}
+
+void MoveGame::JumpinSeaDown() { isjmp = true; }
+
+void MoveGame::JumpinSeaup() { isjmp = false; }
+
+void MoveGame::Speeds() { SeaSpeed = isjmp ? SeaSpeed + kSwimStep : 0.0f; }
+
+void MoveGame::SetSea() {
+    if (!mayJump()) return;
+    pushUp(SeaSpeed);
+}
+
+// --- pause and panels ------------------------------------------------------------
+
+void MoveGame::PauseeButton() { Pl->isPause = !Pl->isPause; }
+
+void MoveGame::ContinuButton() {
+    Pl->isPause = !Pl->isPause;
+    prefs().setFloat("Music", need(Pl->GameMscSlider, "GameMscSlider").value());
+    prefs().setFloat("Sound", need(Pl->SoundSlider, "SoundSlider").value());
+}
+
+void MoveGame::StartCheckPoint() { Pl->checkPo = true; }
+
+void MoveGame::Menu() {
+    prefs().setInt("typeArena", Pl->isforestarena ? 1 : 0);
+    engine().loadScene("menu");
+}
+
+void MoveGame::Restart() { engine().reloadScene(); }
+
+void MoveGame::FinishMenu() {
+    engine().loadScene("menu");
+    // The scene changes only at the end of the frame: a second press must not pay again.
+    if (finishPaid_) return;
+    finishPaid_ = true;
+    Pl->TotalStar += Pl->StarCount;
+    prefs().setInt("TotalStar", Pl->TotalStar);
+}
+
+void MoveGame::DoubleStarRewarded() { Pl->DoubleStarRewarded(); }
+
+}  // namespace plimo

@@ -1,0 +1,309 @@
+#include "ball/player.h"
+
+#include "camera/camerafollow.h"
+
+#include <array>
+
+namespace plimo {
+
+namespace {
+
+constexpr float kGravitySea = 4.0f;
+constexpr float kGravityAir = 2.0f;
+constexpr float kGravityGround = 7.0f;
+constexpr float kIdleSpin = 30.0f;  // degrees per second
+constexpr float kProgressOffset = 18.0f;
+
+const std::array<player::Profile, 6> kProfiles = {{
+    {"Orange", 300.0f, 5500, "idle", "prehorror", false, Color()},
+    {"Corona", 290.0f, 5650, "coronaidle", "coronahoror", true, Color(0, 1, 0, 1)},
+    {"Tomato", 300.0f, 5600, "tooidle", "toohorror", true, Color(1, 0, 0, 1)},
+    {"Football", 320.0f, 5600, "fooidle", "foohorror", true, Color(0.5f, 0.5f, 0.5f, 1)},
+    {"Quillo", 300.0f, 5500, "quilloidle", "quillohorror", false, Color()},
+    {"Lemon", 310.0f, 5650, "lidle", "lhorror", true, Color(1, 235.0f / 255.0f, 4.0f / 255.0f, 1)},
+}};
+
+}  // namespace
+
+void player::declare(Declaration<player>& d) {
+    d.field("left", &player::left)
+        .field("right", &player::right)
+        .field("isfollow", &player::isfollow)
+        .field("isGrounded", &player::isGrounded)
+        .field("JumpTime", &player::JumpTime)
+        .field("isinwater", &player::isinwater)
+        .field("EnemInfo", &player::EnemInfo)
+        .field("isinCark", &player::isinCark)
+        .field("NoneFollow", &player::NoneFollow)
+        .field("isyay", &player::isyay)
+        .field("issagyay", &player::issagyay)
+        .field("pestil", &player::pestil)
+        .field("isexxcorona", &player::isexxcorona)
+        .field("isstartTime", &player::isstartTime)
+        .field("isdeath", &player::isdeath)
+        .field("deathhh", &player::deathhh)
+        .field("waterdrown", &player::waterdrown)
+        .field("doubleliferedball", &player::doubleliferedball)
+        .field("deathtimeRespawn", &player::deathtimeRespawn)
+        .field("checkPo", &player::checkPo)
+        .field("checkName", &player::checkName)
+        .field("Finish", &player::Finish)
+        .field("isPause", &player::isPause)
+        .field("StarCount", &player::StarCount)
+        .field("HowManyStar", &player::HowManyStar)
+        .field("TotalStar", &player::TotalStar)
+        .field("levelcount", &player::levelcount)
+        .field("forestlevelCount", &player::forestlevelCount)
+        .field("GetbtnName", &player::GetbtnName)
+        .field("whichcharacter", &player::whichcharacter)
+        .field("orangeSpeed", &player::orangeSpeed)
+        .field("OrangeJumpSpeed", &player::OrangeJumpSpeed)
+        .field("StartJumpSpeed", &player::StartJumpSpeed)
+        .field("AnimNameidle", &player::AnimNameidle)
+        .field("AnimNameprehoror", &player::AnimNameprehoror)
+        .field("power", &player::power)
+        .field("Distance", &player::Distance)
+        .field("isBossScene", &player::isBossScene)
+        .field("isballonScene", &player::isballonScene)
+        .field("isSea", &player::isSea)
+        .field("isforestarena", &player::isforestarena)
+        .field("CheckPoint", &player::CheckPoint)
+        .field("CheckPoints", &player::CheckPoints)
+        .field("Flag", &player::Flag)
+        .field("DistanceSlider", &player::DistanceSlider)
+        .field("DeathPanel", &player::DeathPanel)
+        .field("FinishPanel", &player::FinishPanel)
+        .field("ContinueButton", &player::ContinueButton)
+        .field("PauseButton", &player::PauseButton)
+        .field("ContinueBtn", &player::ContinueBtn)
+        .field("PausePanel", &player::PausePanel)
+        .field("PausedText", &player::PausedText)
+        .field("GameMscSlider", &player::GameMscSlider)
+        .field("SoundSlider", &player::SoundSlider)
+        .field("GameCross", &player::GameCross)
+        .field("SondCross", &player::SondCross)
+        .field("StarText", &player::StarText)
+        .field("MenuStarTex", &player::MenuStarTex)
+        .field("CPart", &player::CPart)
+        .field("ExAnimObj", &player::ExAnimObj)
+        .field("ExCorona", &player::ExCorona)
+        .field("RedSmoke", &player::RedSmoke)
+        .field("BuubleParticle", &player::BuubleParticle)
+        .field("getCol", &player::getCol)
+        .field("Yay", &player::Yay)
+        .field("pushelement", &player::pushelement)
+        .field("ChangeObject", &player::ChangeObject)
+        .field("ChangeObPosition", &player::ChangeObPosition)
+        .field("V1", &player::V1)
+        .field("V2", &player::V2)
+        .field("V3", &player::V3)
+        .field("CheckpointAudio", &player::CheckpointAudio)
+        .field("StarAudio", &player::StarAudio)
+        .field("FinishAudio", &player::FinishAudio)
+        .field("LoseAudio", &player::LoseAudio)
+        .field("GetMusicCount", &player::GetMusicCount)
+        .field("GetSoundCount", &player::GetSoundCount)
+        .handler("StartFunc", &player::StartFunc)
+        .handler("BackPropert", &player::BackPropert)
+        .handler("resetAnimAllCharacter", &player::resetAnimAllCharacter)
+        .handler("CalculateDistance", &player::CalculateDistance)
+        .handler("isStopCharacter", &player::isStopCharacter)
+        .handler("TextSett", &player::TextSett)
+        .handler("InputKeyboaard", &player::InputKeyboaard)
+        .handler("Movement", &player::Movement)
+        .handler("BossEnemy", &player::BossEnemy)
+        .handler("TriggerEnemyGreen", &player::TriggerEnemyGreen)
+        .handler("SetFalseStar", &player::SetFalseStar)
+        .handler("TomatoAndDeath", &player::TomatoAndDeath)
+        .handler("isDeathh", &player::isDeathh)
+        .handler("Checknet", &player::Checknet)
+        .handler("Explode", &player::Explode)
+        .handler("WaterDrowned", &player::WaterDrowned)
+        .handler("ResetCheckpo", &player::ResetCheckpo)
+        .handler("SetBAllon", &player::SetBAllon)
+        .handler("GetObjectAfterContinue", &player::GetObjectAfterContinue)
+        .handler("SetObjectAfterContinue", &player::SetObjectAfterContinue)
+        .handler("Restartt", &player::Restartt)
+        .handler("deneme", &player::deneme)
+        .handler("DoubleStarRewarded", &player::DoubleStarRewarded)
+        .handler("SetLanguage", &player::SetLanguage)
+        .handler("SetCheckpointText", &player::SetCheckpointText)
+        .handler("GetDataSlider", &player::GetDataSlider)
+        .handler("SetPause", &player::SetPause)
+        .handler("SetMsc", &player::SetMsc)
+        .handler("NoneSound", &player::NoneSound)
+        .handler("ResetNoneSound", &player::ResetNoneSound)
+        .looksUp("Main Camera", "camerafollow")
+        .looksUp("JumpSound", "sound")
+        .looksUp("GroundHitSmoke", "particles")
+        .looksUp("restart")
+        .looksUpChild("ContinueButton", "Text")
+        .looksUpChild("ContinueButton", "Image")
+        .looksUpChild("DeathPanel", "Home/Text")
+        .looksUpChild("DeathPanel", "Text (1)")
+        .looksUpChild("FinishPanel", "Button/Text")
+        .looksUpChild("FinishPanel", "Text (2)");
+}
+
+const player::Profile& player::profileOf(const std::string& character) {
+    // "Orange" is the fallback, so the search starts after it.
+    for (size_t i = 1; i < kProfiles.size(); ++i)
+        if (character == kProfiles[i].id) return kProfiles[i];
+    return kProfiles[0];
+}
+
+Sprite& player::sprite() const { return object().require<Sprite>(); }
+Animator& player::animator() const { return object().require<Animator>(); }
+SoundSource& player::music() const { return object().require<SoundSource>(); }
+
+// --- set-up and start ------------------------------------------------------
+
+void player::onSetUp() {
+    isstartTime = false;
+    SetLanguage();
+}
+
+void player::onStart() {
+    allStars = scene().findAllWithTag("star");
+    for (Object* star : allStars) star->require<CircleCollider>().setTrigger(true);
+
+    SetCheckpointText();
+
+    isinCark = false;
+    need(ContinueButton, "ContinueButton").setActive(false);
+
+    JumpSound = &find("JumpSound").require<SoundSource>();
+    music().volume = 0.5f;
+
+    waterdrown = false;
+    deathtimeRespawn = false;
+    NoneFollow = false;
+    need(BuubleParticle, "BuubleParticle").setActive(false);
+    doubleliferedball = 0;
+
+    whichcharacter = prefs().getText("Character");
+
+    Maincamera = &find("Main Camera").require<camerafollow>();
+    if (!isBossScene) isCamYdir = Maincamera->ydirection;
+
+    GetDataSlider();
+    StartFunc();
+    checkName.clear();
+    need(ExAnimObj, "ExAnimObj").setActive(false);
+    StartJumpSpeed = OrangeJumpSpeed;
+}
+
+void player::StartFunc() {
+    isPause = false;
+    GetbtnName = prefs().getInt("GetBtn");
+    levelcount = prefs().getInt("LevelCount");
+    forestlevelCount = prefs().getInt("ForestCount");
+
+    need(CheckPoints, "CheckPoints").object().setActive(false);
+
+    Distance = need(Flag, "Flag").position().x - object().position().x;
+    if (!isBossScene) need(DistanceSlider, "DistanceSlider").maxValue = Distance;
+
+    need(FinishPanel, "FinishPanel").setActive(false);
+    need(DeathPanel, "DeathPanel").setActive(false);
+    checkPo = false;
+
+    Rb = &object().require<Body>();
+    Rb->setContinuous(true);
+
+    if (!isBossScene) need(CheckPoint, "CheckPoint").setPosition(object().position());
+
+    GetObjectAfterContinue();
+
+    TotalStar = prefs().getInt("TotalStar");
+
+    const Profile& p = profileOf(whichcharacter);
+    orangeSpeed = p.speed;
+    OrangeJumpSpeed = p.jump;
+    AnimNameidle = p.idle;
+    AnimNameprehoror = p.fright;
+    if (p.tinted) need(ExAnimObj, "ExAnimObj").require<Sprite>().color = p.tint;
+}
+
+void player::BackPropert() {
+    const Profile& p = profileOf(whichcharacter);
+    orangeSpeed = p.speed;
+    OrangeJumpSpeed = p.jump;
+}
+
+void player::resetAnimAllCharacter() {
+    animator().setBool(AnimNameidle, false);
+    animator().setBool(AnimNameprehoror, false);
+}
+
+// --- every frame and physics step --------------------------------------------
+
+void player::onFrame() {
+    SetPause();
+    CalculateDistance();
+    SetMsc();
+    if (isballonScene || isBossScene) checkName = "Dolu";
+    isStopCharacter();
+    if (isyay && (deathhh || isdeath)) need(Yay, "Yay").setBool("Touched", false);
+}
+
+void player::onPhysicsStep() {
+    if (isSea)
+        Rb->setGravityScale(kGravitySea);
+    else if (!isGrounded || isinwater)
+        Rb->setGravityScale(kGravityAir);
+    else
+        Rb->setGravityScale(kGravityGround);
+    JumpTime = !isGrounded;
+    TextSett();
+    InputKeyboaard();
+}
+
+void player::CalculateDistance() {
+    if (isBossScene || (isdeath && deathhh)) return;
+    float x = object().position().x;
+    need(DistanceSlider, "DistanceSlider").setValue(Distance - (Distance - x) + kProgressOffset);
+}
+
+void player::isStopCharacter() {
+    Animator& a = animator();
+    if (EnemInfo) {
+        a.setBool(AnimNameprehoror, true);
+        return;
+    }
+    a.setBool(AnimNameprehoror, false);
+    float spin = Rb ? Rb->angularVelocity() : 0.0f;
+    if (spin > -kIdleSpin && spin < kIdleSpin) {
+        if (!deathhh) a.setBool(AnimNameidle, true);
+    } else {
+        a.setBool(AnimNameidle, false);
+    }
+}
+
+void player::TextSett() {
+    need(StarText, "StarText").text = std::to_string(StarCount);
+    if (checkPo) ResetCheckpo();
+}
+
+void player::InputKeyboaard() {
+    const Input& in = input();
+    if (in.keyDown(Key::A)) {
+        isfollow = false;
+        left = true;
+    }
+    if (in.keyUp(Key::A)) left = right = false;
+    if (in.keyDown(Key::D)) {
+        isfollow = true;
+        right = true;
+    }
+    if (in.keyUp(Key::D)) left = right = false;
+    // Left is applied last, so it wins when both are held.
+    if (right && !deathhh) Movement(orangeSpeed);
+    if (left && !deathhh) Movement(-orangeSpeed);
+}
+
+void player::Movement(float Horizontal) {
+    Rb->setVelocity({Horizontal * Physics::kStep, Rb->velocity().y});
+}
+
+}  // namespace plimo

@@ -1,0 +1,508 @@
+// Contacts, death and continue, finish and HUD of the ball controller.
+#include <string>
+
+#include "ball/player.h"
+
+#include "camera/camerafollow.h"
+
+namespace plimo {
+
+namespace {
+
+constexpr float kSmokeDrop = 0.4f;
+constexpr float kEffectDrop = 1.0f;
+constexpr float kCopyDrop = 0.2f;
+constexpr float kBossHitDamage = 15.0f;
+constexpr double kStarLock = 0.01;
+constexpr int kFishWaterJump = 5650;
+constexpr float kFishWaterGravity = 2.0f;
+constexpr float kFishDryGravity = 7.0f;
+constexpr float kFishMassAfterWater = 10.0f;
+constexpr int kFirstForestLevel = 76;
+constexpr int kLastArenaLevel = 75;
+constexpr float kRespawnOffset = 2.0f;
+constexpr float kBalloonMarkerOffset = 0.9f;
+
+bool turkish(const Prefs& p) { return p.getText("Language") == "Turkish"; }
+
+Text& textOf(const Object& parent, const char* childPath) { return parent.requireChild(childPath).require<Text>(); }
+
+}  // namespace
+
+// --- contacts -------------------------------------------------------------------
+
+void player::onContactBegin(const Contact& c) {
+    Object& other = *c.other;
+    const std::string& tag = other.tag();
+    const bool bothDead = isdeath && deathhh;
+    const Vec3 ball = object().position();
+
+    if (tag == "Ground") {
+        isGrounded = true;
+        Object& smoke = find("GroundHitSmoke");
+        smoke.setPosition({ball.x, ball.y - kSmokeDrop, ball.z});
+        smoke.require<ParticleEffect>().play();
+    } else if (tag == "Boss") {
+        isexxcorona = true;
+        BossEnemy();
+        if (isexxcorona) TriggerEnemyGreen();
+    } else if (tag == "yay") {
+        if (!bothDead) {
+            other.require<Animator>().setBool("Touch", true);
+            isyay = true;
+        }
+    } else if (tag == "rightyay") {
+        if (!bothDead) {
+            other.require<Animator>().setBool("Touched", true);
+            issagyay = true;
+        }
+    } else if (tag == "bird" || tag == "flower") {
+        if (tag == "bird" && bothDead) return;
+        isexxcorona = true;
+        if (tag == "bird") {
+            other.setActive(false);
+        } else {
+            if (!other.parent()) scene().contentError(&other, "a \"flower\" object needs a parent to remove");
+            other.parent()->setActive(false);
+        }
+        find("ExcoSound").require<SoundSource>().play();
+        ParticleEffect& fx = tag == "bird" ? need(ExCorona, "ExCorona") : need(RedSmoke, "RedSmoke");
+        fx.play();
+        fx.object().setPosition({ball.x, ball.y - kEffectDrop, ball.z});
+        instantiate(fx.object(), {ball.x, ball.y - kCopyDrop, ball.z}, Quat::identity());
+        TriggerEnemyGreen();
+    } else if (tag == "exCorona") {
+        if (bothDead) return;
+        if (isGrounded) {
+            TomatoAndDeath();
+            return;
+        }
+        isexxcorona = true;
+        Object* body = other.parent();
+        if (!body) scene().contentError(&other, "an \"exCorona\" object needs a parent to remove");
+        const Vec3 at = other.position();
+        body->require<BoxCollider>().setEnabled(false);
+        body->setActive(false);
+        instantiate(need(ExCorona, "ExCorona").object(), {at.x, at.y - kCopyDrop, at.z}, Quat::identity());
+        TriggerEnemyGreen();
+    } else if (tag == "noneFollow") {
+        NoneFollow = true;
+    } else if (tag == "water") {
+        if (whichcharacter == "Corona") {
+            OrangeJumpSpeed = kFishWaterJump;
+            Rb->setGravityScale(kFishWaterGravity);
+            isinwater = true;
+            if (isSea) log("içinde");
+        } else {
+            WaterDrowned();
+        }
+    } else if (tag == "Eninfo") {
+        EnemInfo = true;
+    } else if (tag == "cark") {
+        EnemInfo = true;
+        isinCark = true;
+        find("carkSound").require<SoundSource>().play();
+    } else if (tag == "Finish") {
+        finishContact();
+    } else if (tag == "Death") {
+        if (!deathtimeRespawn) TomatoAndDeath();
+    } else if (tag == "pestil") {
+        pestil = true;
+    } else if (tag == "star") {
+        if (bothDead) return;
+        if (!isstartTime) {
+            StarCount += 1;
+            log("S");
+            isstartTime = true;
+            invoke("SetFalseStar", kStarLock);
+        }
+        destroy(other);
+        need(StarAudio, "StarAudio").play();
+    }
+}
+
+void player::onContactEnd(const Contact& c) {
+    Object& other = *c.other;
+    const std::string& tag = other.tag();
+    if (tag == "Eninfo") {
+        EnemInfo = false;
+    } else if (tag == "cark") {
+        EnemInfo = false;
+        isinCark = false;
+        find("carkSound").require<SoundSource>().stop();
+    } else if (tag == "yay") {
+        other.require<Animator>().setBool("Touch", false);
+        isyay = false;
+    } else if (tag == "rightyay") {
+        other.require<Animator>().setBool("Touched", false);
+        issagyay = false;
+    } else if (tag == "water") {
+        if (whichcharacter == "Corona") {
+            OrangeJumpSpeed = StartJumpSpeed;
+            Rb->setGravityScale(kFishDryGravity);
+            Rb->setMass(kFishMassAfterWater);
+            isinwater = false;
+            if (isSea) isGrounded = false;
+        }
+    } else if (tag == "Death") {
+        isdeath = false;
+        deathhh = false;
+    } else if (tag == "CheckPoint") {
+        if (other.name() != "StartPoint") passCheckpoint(other);
+    }
+}
+
+void player::BossEnemy() {
+    Object& bossObject = find("Boss");
+    Boss = bossObject.get("boss");
+    if (!Boss) scene().contentError(&bossObject, "player needs a boss on \"Boss\"");
+    const FieldInfo* health = Boss->type().field("bossHealt");
+    if (!health) scene().contentError(&bossObject, "boss has no field \"bossHealt\"");
+    float now = static_cast<float>(health->get(*Boss).number);
+    std::string err = health->set(*Boss, Value::of(now - kBossHitDamage));
+    if (!err.empty()) scene().contentError(&bossObject, err);
+    startRoutine(WaitColor());
+}
+
+void player::TriggerEnemyGreen() {
+    if (deathhh || isGrounded) return;
+    find("ExcoSound").require<SoundSource>().play();
+    Rb->addForce({Rb->velocity().x, static_cast<float>(StartJumpSpeed)});
+    isexxcorona = false;
+}
+
+void player::SetFalseStar() { isstartTime = false; }
+
+Routine player::WaitColor() {
+    Sprite* s = &Boss->object().require<Sprite>();
+    const Color red = Color::red(), white = Color::white();
+    // The flash pattern of one hit, in seconds before each colour change.
+    const struct { double wait; Color color; } steps[] = {
+        {0.05, white}, {0.05, red}, {0.05, white}, {0.07, red}, {0.07, white},
+        {0.05, white}, {0.05, red}, {0.05, white}, {0.07, red}, {0.07, white},
+    };
+    for (const auto& step : steps) {
+        co_await wait(step.wait);
+        s->color = step.color;
+    }
+}
+
+// --- death, checkpoints and continue -------------------------------------------
+
+void player::ballColliders(bool on) {
+    need(getCol, "getCol").setEnabled(on);
+    object().require<CircleCollider>().setEnabled(on);
+}
+
+void player::TomatoAndDeath() {
+    // A drowned ball is already on its way to the failure panel; no second death.
+    if (waterdrown) return;
+    ballColliders(false);
+    if (whichcharacter == "Tomato") {
+        if (doubleliferedball != 1) {
+            ResetCheckpo();
+            doubleliferedball += 1;
+            return;
+        }
+        isdeath = deathhh = true;
+        need(LoseAudio, "LoseAudio").play();
+        startRoutine(Waitpanel());
+        return;
+    }
+    if (!isBossScene) setCameraYdirection(false);
+    isdeath = true;
+    isDeathh();
+    need(LoseAudio, "LoseAudio").play();
+    startRoutine(Waitpanel());
+}
+
+void player::isDeathh() {
+    if (Finish || waterdrown || !isdeath) return;
+    Checknet();
+    music().stop();
+    Rb->setGravityScale(0.0f);
+    Rb->setVelocity({0.0f, 0.0f});
+    EnemInfo = false;
+    power = 0.0f;
+    animator().setBool(AnimNameprehoror, false);
+    animator().setBool(AnimNameidle, false);
+    left = right = false;
+    Explode();
+    startRoutine(Waitexplode());
+    animator().setBool(AnimNameprehoror, true);
+}
+
+void player::Checknet() {
+    Object& button = need(ContinueButton, "ContinueButton");
+    if (checkName.empty()) {
+        button.setActive(false);
+        return;
+    }
+    button.setActive(true);
+    textOf(button, "Text").text = turkish(prefs()) ? "      DEVAM ET" : "      CONTINUE";
+    button.requireChild("Image").setActive(false);
+}
+
+void player::Explode() {
+    sprite().setEnabled(false);
+    Object& ex = need(ExAnimObj, "ExAnimObj");
+    ex.setActive(true);
+    ex.setPosition(object().position());
+}
+
+void player::WaterDrowned() {
+    // Each of the ball's colliders reports the same water; sink once.
+    if (waterdrown) return;
+    waterdrown = true;
+    need(LoseAudio, "LoseAudio").play();
+    music().stop();
+    deathhh = true;
+    Rb->setVelocity({0.0f, 0.0f});
+    Rb->setGravityScale(1.6f);
+    OrangeJumpSpeed = 0;
+    left = right = false;
+    isinwater = true;
+    need(ContinueButton, "ContinueButton").setActive(false);
+    need(BuubleParticle, "BuubleParticle").setActive(true);
+    Color& col = sprite().color;
+    col.a -= 0.25f;
+    EnemInfo = true;
+    startRoutine(WaitpanelDrown());
+}
+
+void player::passCheckpoint(Object& cp) {
+    need(CheckpointAudio, "CheckpointAudio").play();
+    need(CheckPoints, "CheckPoints").object().setActive(true);
+    need(CheckPoint, "CheckPoint").setPosition(cp.position());
+    checkName = cp.name();
+    startRoutine(WaitCheck());
+    cp.require<BoxCollider>().setEnabled(false);
+}
+
+void player::ResetCheckpo() {
+    if (!isBossScene && isCamYdir) setCameraYdirection(true);
+    SetBAllon();
+    Object& marker = need(CheckPoint, "CheckPoint");
+    const Vec3 m = marker.position();
+    object().setPosition({m.x + kRespawnOffset, m.y + kRespawnOffset, 0.0f});
+    if (!isBossScene && Maincamera) {
+        Object& cam = Maincamera->object();
+        const Vec3 c = cam.position();
+        cam.setPosition({object().position().x + kRespawnOffset, c.y, c.z});
+    }
+    isinwater = waterdrown = false;
+    need(DeathPanel, "DeathPanel").setActive(false);
+    need(getCol, "getCol").setEnabled(true);
+    music().play();
+    if (isyay) need(Yay, "Yay").setBool("Touched", false);
+    EnemInfo = false;
+    Rb->setVelocity({0.0f, 0.0f});
+    resetAnimAllCharacter();
+    sprite().setEnabled(true);
+    music().volume = 0.7f;
+    isdeath = deathhh = pestil = left = right = false;
+    object().require<CircleCollider>().setEnabled(true);
+    need(BuubleParticle, "BuubleParticle").setActive(false);
+    BackPropert();
+    if (!isSea) sprite().color = Color::white();
+    SetObjectAfterContinue();
+    checkPo = false;
+}
+
+void player::SetBAllon() {
+    if (!isballonScene) return;
+    checkName = "Dolu";
+    const Vec3 p = need(pushelement, "pushelement").position();
+    need(CheckPoint, "CheckPoint").setPosition({p.x - kBalloonMarkerOffset, p.y, p.z});
+}
+
+void player::GetObjectAfterContinue() {
+    const size_t n = ChangeObject.size();
+    if (ChangeObPosition.size() < n || V1.size() < n || V2.size() < n || V3.size() < n)
+        scene().contentError(&object(), "ChangeObPosition, V1, V2 and V3 must be at least as long as ChangeObject");
+    for (size_t i = 0; i < n; ++i) {
+        Object& o = need(ChangeObject[i], "ChangeObject");
+        const Vec3 p = o.position();
+        ChangeObPosition[i].x = p.x;
+        ChangeObPosition[i].y = p.y;
+        const Vec3 e = o.localEulerAngles();
+        V1[i] = e.x;
+        V2[i] = e.y;
+        V3[i] = e.z;
+    }
+}
+
+void player::SetObjectAfterContinue() {
+    for (size_t i = 0; i < ChangeObject.size(); ++i) {
+        Object& o = need(ChangeObject[i], "ChangeObject");
+        o.setPosition(ChangeObPosition[i]);
+        o.setRotation(Quat::euler(V1[i], V2[i], V3[i]));
+    }
+}
+
+void player::setCameraYdirection(bool on) {
+    if (Maincamera) Maincamera->ydirection = on;
+}
+
+void player::Restartt() { engine().reloadScene(); }
+
+void player::deneme() { checkPo = true; }
+
+Routine player::Waitpanel() {
+    co_await wait(1.5);
+    need(DeathPanel, "DeathPanel").setActive(true);
+}
+
+Routine player::WaitpanelDrown() {
+    co_await wait(2.1);
+    need(DeathPanel, "DeathPanel").setActive(true);
+}
+
+Routine player::Waitexplode() {
+    co_await wait(0.4);
+    Object& ex = need(ExAnimObj, "ExAnimObj");
+    ex.setActive(false);
+    ex.setPosition({0.0f, 10.0f, 0.0f});
+}
+
+Routine player::WaitCheck() {
+    co_await wait(1.5);
+    need(CheckPoints, "CheckPoints").object().setActive(false);
+}
+
+Routine player::WaitFordeathtime() {
+    co_await wait(1.0);
+    deathtimeRespawn = false;
+}
+
+// --- finish ---------------------------------------------------------------------
+
+void player::finishContact() {
+    Finish = true;
+    need(CPart, "CPart").play();
+    need(FinishAudio, "FinishAudio").play();
+    music().stop();
+
+    const Vec3 r = object().right();
+    Rb->addForce({r.x * power * 3.0f, r.y * power * 3.0f});
+
+    Prefs& p = prefs();
+    if (isforestarena) {
+        p.setInt("typeArena", 1);
+        if (GetbtnName == kFirstForestLevel) {
+            if (forestlevelCount < kLastArenaLevel) {
+                forestlevelCount = kLastArenaLevel;
+                p.setInt("ForestCount", kLastArenaLevel);
+            }
+            if (StarCount >= HowManyStar) p.setInt("f1", 1);
+        }
+        if (forestlevelCount < GetbtnName) {
+            forestlevelCount += 1;
+            p.setInt("ForestCount", forestlevelCount);
+        }
+    } else {
+        if (levelcount < GetbtnName) {
+            levelcount += 1;
+            p.setInt("LevelCount", levelcount);
+        }
+        p.setInt("typeArena", 0);
+    }
+
+    if (StarCount >= HowManyStar) p.setInt(std::to_string(GetbtnName), 1);
+
+    need(MenuStarTex, "MenuStarTex").text = std::to_string(StarCount);
+    startRoutine(WaitForFinish());
+}
+
+Routine player::WaitForFinish() {
+    co_await wait(2.0);
+    need(FinishPanel, "FinishPanel").setActive(true);
+}
+
+void player::DoubleStarRewarded() {
+    if (doubleStarPaid) return;
+    doubleStarPaid = true;
+    TotalStar += StarCount;
+    prefs().setInt("TotalStar", TotalStar);
+}
+
+// --- HUD ------------------------------------------------------------------------
+
+void player::SetLanguage() {
+    textOf(need(ContinueButton, "ContinueButton"), "Text").fontSize = 17;
+    const bool tr = turkish(prefs());
+    need(PausedText, "PausedText").text = tr ? "DURDURULDU" : "PAUSED";
+    Object& death = need(DeathPanel, "DeathPanel");
+    Object& finish = need(FinishPanel, "FinishPanel");
+    textOf(death, "Home/Text").text = "MENU";
+    textOf(find("restart"), "Text").text = tr ? "YENİDEN OYNA" : "RESTART";
+    textOf(death, "Text (1)").text = tr ? "GEÇİLEMEDİ" : "FAILED";
+    textOf(finish, "Button/Text").text = tr ? "SONRAKİ LEVEL" : "NEXT LEVEL";
+    textOf(finish, "Text (2)").text = tr ? "TEBRİKLER" : "CONGRULATIONS";
+}
+
+void player::SetCheckpointText() {
+    Text& banner = need(CheckPoints, "CheckPoints");
+    banner.text = "CHECKPOINT";
+    banner.fontSize = 20;
+    // The engine's outline has no offset; the (2.5, 1.5) shadow offset is left to the renderer.
+    banner.outline = true;
+}
+
+void player::GetDataSlider() {
+    GetSoundCount = prefs().getFloat("Sound");
+    GetMusicCount = prefs().getFloat("Music");
+    need(GameMscSlider, "GameMscSlider").setValue(GetMusicCount);
+    need(SoundSlider, "SoundSlider").setValue(GetSoundCount);
+}
+
+void player::SetPause() {
+    Object& pauseButton = need(PauseButton, "PauseButton");
+    Object& continueBtn = need(ContinueBtn, "ContinueBtn");
+    Object& panel = need(PausePanel, "PausePanel");
+    Object& paused = need(PausedText, "PausedText").object();
+    if (isPause) {
+        pauseButton.setActive(false);
+        continueBtn.setActive(true);
+        panel.setActive(true);
+        engine().setTimeScale(0.0f);
+        paused.setActive(true);
+    } else {
+        engine().setTimeScale(1.0f);
+        pauseButton.setActive(true);
+        continueBtn.setActive(false);
+        panel.setActive(false);
+        paused.setActive(false);
+    }
+}
+
+void player::SetMsc() {
+    Slider& musicSlider = need(GameMscSlider, "GameMscSlider");
+    Slider& soundSlider = need(SoundSlider, "SoundSlider");
+    need(GameCross, "GameCross").setActive(musicSlider.value() == 0.0f);
+    need(SondCross, "SondCross").setActive(soundSlider.value() == 0.0f);
+    music().volume = musicSlider.value();
+    if (soundSlider.value() != 0.0f)
+        ResetNoneSound();
+    else
+        NoneSound();
+    prefs().setFloat("Music", musicSlider.value());
+    prefs().setFloat("Sound", soundSlider.value());
+}
+
+void player::NoneSound() {
+    need(StarAudio, "StarAudio").volume = 0.0f;
+    need(CheckpointAudio, "CheckpointAudio").volume = 0.0f;
+    if (JumpSound) JumpSound->volume = 0.0f;
+    need(LoseAudio, "LoseAudio").volume = 0.0f;
+    if (isinCark) find("carkSound").require<SoundSource>().stop();
+}
+
+void player::ResetNoneSound() {
+    need(StarAudio, "StarAudio").volume = 0.35f;
+    need(CheckpointAudio, "CheckpointAudio").volume = 1.0f;
+    if (JumpSound) JumpSound->volume = 0.5f;
+    need(LoseAudio, "LoseAudio").volume = 1.0f;
+}
+
+}  // namespace plimo

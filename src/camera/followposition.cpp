@@ -1,0 +1,13 @@
+#include "camera/followposition.h"
+
+namespace plimo {
+
+void followposition::onStart() { Flight = &find("FlightCar"); }
+
+void followposition::onFrame() {
+    if (!Flight) return;
+    Vec3 to = Flight->position();
+    object().setPosition({to.x, to.y, object().position().z});
+}
+
+}  // namespace plimo

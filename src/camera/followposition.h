@@ -1,0 +1,20 @@
+// Pins this object's x and y to the object named "FlightCar"; its own z stays.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace plimo {
+
+class followposition : public Behaviour {
+public:
+    static constexpr const char* kType = "followposition";
+
+    Object* Flight = nullptr;  ///< "FlightCar", found at start
+
+    static void declare(Declaration<followposition>& d) { d.looksUp("FlightCar"); }
+
+    void onStart() override;
+    void onFrame() override;
+};
+
+}  // namespace plimo
