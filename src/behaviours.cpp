@@ -8,6 +8,7 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "menus/levelpicker.h"
 
 namespace plimo {
 
@@ -21,6 +22,7 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<camerafollow>();
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
+    registry.behaviour<levelpicker>();
 }
 
 }  // namespace plimo

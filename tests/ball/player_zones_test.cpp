@@ -100,3 +100,37 @@ TEST(PlayerZones, ANoFollowZoneStopsTheCameraForTheRestOfTheRun) {
 
 }  // namespace
 }  // namespace plimo
+
+namespace plimo {
+namespace {
+
+struct FishCase {
+    bool seaLevel;
+    bool groundedAfter;
+};
+class PlayerFish : public ::testing::TestWithParam<FishCase> {};
+
+TEST_P(PlayerFish, TheFishSwimsAndLeavingTheWaterRestoresItsJumpWithMassTen) {
+    test::Level lv([](Prefs& p) { p.setText("Character", "Corona"); });
+    lv.run(30);
+    lv.pl().isSea = GetParam().seaLevel;
+    int startJump = lv.pl().StartJumpSpeed;
+    lv.touch("Sea");
+    lv.run(2);
+    EXPECT_TRUE(lv.pl().isinwater);
+    EXPECT_EQ(lv.pl().OrangeJumpSpeed, 5650);
+    EXPECT_FALSE(lv.pl().isdeath || lv.pl().deathhh || lv.pl().waterdrown);  // the fish does not drown
+    lv.pl().isGrounded = true;
+    lv.leave("Sea");
+    lv.run(2);
+    EXPECT_FALSE(lv.pl().isinwater);
+    EXPECT_EQ(lv.pl().OrangeJumpSpeed, startJump);
+    EXPECT_FLOAT_EQ(lv.body().mass(), 10.0f);
+    if (!GetParam().groundedAfter) {
+        EXPECT_FALSE(lv.pl().isGrounded);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Table, PlayerFish, ::testing::Values(FishCase{false, true}, FishCase{true, false}));
+
+}  // namespace
+}  // namespace plimo

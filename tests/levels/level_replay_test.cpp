@@ -1,0 +1,134 @@
+// Every shipped level is finished by its replay: the game's manifest on the real engine and a
+// fresh store, the level opened as its menu button does ("GetBtn" = N, build index N + 1),
+// the replay content/replays/levelN.txt played frame by frame, then the finish panel's menu
+// button clicked.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ball/player.h"
+#include "behaviours.h"
+#include "engine/input_script.h"
+#include "engine/scene_file.h"
+#include "support/harness.h"
+
+namespace plimo::test {
+namespace {
+
+const std::string kContent = PLIMO_CONTENT_DIR;
+
+Manifest gameManifest() {
+    Diagnostics d;
+    Manifest m = loadManifest(kContent + "/manifest.json", d);
+    EXPECT_TRUE(d.empty()) << d.format();
+    return m;
+}
+
+/// The level numbers of the manifest's scenes named "level1", "level2", ...
+std::vector<int> shippedLevels(const Manifest& m) {
+    std::vector<int> levels;
+    for (const auto& s : m.scenes) {
+        if (s.name.rfind("level", 0) != 0 || s.name.size() == 5) continue;
+        const std::string digits = s.name.substr(5);
+        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        levels.push_back(std::stoi(digits));
+    }
+    return levels;
+}
+
+InputScript readReplay(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    EXPECT_TRUE(f.good()) << "no replay " << path;
+    std::stringstream text;
+    text << f.rdbuf();
+    InputScriptError err;
+    auto script = parseInputScript(text.str(), err);
+    EXPECT_TRUE(script.has_value()) << path << ":" << err.line << ": " << err.message;
+    return script ? *script : InputScript{};
+}
+
+/// Plays the script on the running scene as a headless run does.
+void play(Runtime& rt, const InputScript& script) {
+    Input input;
+    for (long f = 1; f <= script.lastFrame(); ++f) {
+        const InputScript::Frame* fr = script.at(f);
+        input = nextInput(input, fr);
+        if (fr)
+            for (const InputScript::Event& e : fr->events) {
+                if (e.kind == InputScript::Event::Kind::Click) rt.clickButton(e.target);
+                else if (e.kind == InputScript::Event::Kind::Gui) rt.clickGui(e.target);
+                else if (e.kind == InputScript::Event::Kind::Focus) rt.setFocus(e.focused);
+                else if (e.kind == InputScript::Event::Kind::Screen) rt.setScreenSize(e.position);
+            }
+        rt.frame(fr && fr->dt ? *fr->dt : 1.0f / 60.0f, input);
+        ASSERT_FALSE(rt.stopped()) << "frame " << f << ": " << rt.stopMessage();
+    }
+}
+
+TEST(LevelReplay, ManifestShipsLevelOneAtBuildIndexTwo) {
+    const Manifest m = gameManifest();
+    EXPECT_EQ(m.first, "menu");
+    EXPECT_EQ(m.indexOf("menu"), 0);
+    EXPECT_EQ(m.indexOf("level1"), 2);
+    const std::vector<int> levels = shippedLevels(m);
+    ASSERT_FALSE(levels.empty());
+    for (int n : levels) EXPECT_EQ(m.indexOf("level" + std::to_string(n)), n + 1) << "level " << n;
+}
+
+TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
+    registerBehaviours(registry());
+    const Manifest m = gameManifest();
+    for (int n : shippedLevels(m)) {
+        const std::string name = "level" + std::to_string(n);
+        SCOPED_TRACE(name);
+        Harness h;
+        h.prefs->setInt("GetBtn", n);
+        h.runtime.setManifest(m);
+        h.runtime.setSceneBuilder(fileSceneBuilder());
+        h.runtime.startScene(n + 1);
+        ASSERT_EQ(h.scene().name(), name);
+
+        play(h.runtime, readReplay(kContent + "/replays/" + name + ".txt"));
+        if (HasFatalFailure()) return;
+
+        player& pl = h.scene().find("Player").require<player>();
+        EXPECT_TRUE(pl.Finish);
+        Object& panel = h.scene().find("Canvas").requireChild("FinishPanel");
+        EXPECT_TRUE(panel.activeSelf());
+        EXPECT_GE(pl.StarCount, pl.HowManyStar) << "the replay misses the star target";
+        EXPECT_EQ(h.prefs->getInt("LevelCount"), 1);  // from an empty store
+        EXPECT_EQ(h.prefs->getInt(std::to_string(n)), 1);
+
+        const int before = h.prefs->getInt("TotalStar");
+        const int stars = pl.StarCount;
+        h.runtime.clickButton("Canvas/FinishPanel/Button");
+        h.runtime.frame(1.0f / 60.0f, Input());
+        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+        h.runtime.frame(1.0f / 60.0f, Input());
+        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+        EXPECT_EQ(h.prefs->getInt("TotalStar"), before + stars);
+        EXPECT_GT(stars, 0);
+        EXPECT_EQ(h.scene().name(), "menu");
+    }
+}
+
+TEST(LevelReplay, MenuLevelButtonOpensItsLevel) {
+    registerBehaviours(registry());
+    Harness h;
+    h.runtime.setManifest(gameManifest());
+    h.runtime.setSceneBuilder(fileSceneBuilder());
+    h.runtime.startScene("menu");
+    h.runtime.clickButton("Canvas/Levels/Level 1");
+    h.runtime.frame(1.0f / 60.0f, Input());
+    ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+    h.runtime.frame(1.0f / 60.0f, Input());
+    ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+    EXPECT_EQ(h.prefs->getInt("GetBtn"), 1);
+    EXPECT_EQ(h.scene().name(), "level1");
+}
+
+}  // namespace
+}  // namespace plimo::test
