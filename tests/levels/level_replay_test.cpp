@@ -1,7 +1,8 @@
 // Every shipped level is finished by its replay: the game's manifest on the real engine and a
 // fresh store, the level opened as its menu button does ("GetBtn" = N, build index N + 1),
 // the replay content/replays/levelN.txt played frame by frame, then the finish panel's menu
-// button clicked.
+// button clicked. The store starts with the levels before N passed ("LevelCount" = N - 1), and
+// with the character the level is made for (the fish "Corona" in the sea level).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,6 +38,25 @@ std::vector<int> shippedLevels(const Manifest& m) {
         levels.push_back(std::stoi(digits));
     }
     return levels;
+}
+
+/// The shipped levels and the character each replay plays with ("" leaves the store without
+/// one: the orange).
+struct ShippedLevel {
+    int number;
+    const char* character;
+};
+constexpr ShippedLevel kShipped[] = {
+    {1, ""},
+    {2, ""},
+    {3, ""},
+};
+
+std::string replayCharacter(int level) {
+    for (const ShippedLevel& l : kShipped)
+        if (l.number == level) return l.character;
+    ADD_FAILURE() << "level " << level << " is not in the table of shipped levels";
+    return "";
 }
 
 InputScript readReplay(const std::string& path) {
@@ -76,6 +96,10 @@ TEST(LevelReplay, ManifestShipsLevelOneAtBuildIndexTwo) {
     const std::vector<int> levels = shippedLevels(m);
     ASSERT_FALSE(levels.empty());
     for (int n : levels) EXPECT_EQ(m.indexOf("level" + std::to_string(n)), n + 1) << "level " << n;
+    std::vector<int> table;
+    for (const ShippedLevel& l : kShipped) table.push_back(l.number);
+    EXPECT_EQ(levels, table) << "the manifest's levels and the table of shipped levels differ";
+    EXPECT_EQ(m.indexOf("demo"), static_cast<int>(m.scenes.size()) - 1) << "demo comes last";
 }
 
 TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
@@ -86,6 +110,9 @@ TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
         SCOPED_TRACE(name);
         Harness h;
         h.prefs->setInt("GetBtn", n);
+        h.prefs->setInt("LevelCount", n - 1);
+        const std::string character = replayCharacter(n);
+        if (!character.empty()) h.prefs->setText("Character", character);
         h.runtime.setManifest(m);
         h.runtime.setSceneBuilder(fileSceneBuilder());
         h.runtime.startScene(n + 1);
@@ -99,7 +126,7 @@ TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
         Object& panel = h.scene().find("Canvas").requireChild("FinishPanel");
         EXPECT_TRUE(panel.activeSelf());
         EXPECT_GE(pl.StarCount, pl.HowManyStar) << "the replay misses the star target";
-        EXPECT_EQ(h.prefs->getInt("LevelCount"), 1);  // from an empty store
+        EXPECT_EQ(h.prefs->getInt("LevelCount"), n);  // one more level passed
         EXPECT_EQ(h.prefs->getInt(std::to_string(n)), 1);
 
         const int before = h.prefs->getInt("TotalStar");
@@ -117,17 +144,22 @@ TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
 
 TEST(LevelReplay, MenuLevelButtonOpensItsLevel) {
     registerBehaviours(registry());
-    Harness h;
-    h.runtime.setManifest(gameManifest());
-    h.runtime.setSceneBuilder(fileSceneBuilder());
-    h.runtime.startScene("menu");
-    h.runtime.clickButton("Canvas/Levels/Level 1");
-    h.runtime.frame(1.0f / 60.0f, Input());
-    ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
-    h.runtime.frame(1.0f / 60.0f, Input());
-    ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
-    EXPECT_EQ(h.prefs->getInt("GetBtn"), 1);
-    EXPECT_EQ(h.scene().name(), "level1");
+    const Manifest m = gameManifest();
+    for (int n : shippedLevels(m)) {
+        const std::string name = "level" + std::to_string(n);
+        SCOPED_TRACE(name);
+        Harness h;
+        h.runtime.setManifest(m);
+        h.runtime.setSceneBuilder(fileSceneBuilder());
+        h.runtime.startScene("menu");
+        h.runtime.clickButton("Canvas/Levels/Level " + std::to_string(n));
+        h.runtime.frame(1.0f / 60.0f, Input());
+        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+        h.runtime.frame(1.0f / 60.0f, Input());
+        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+        EXPECT_EQ(h.prefs->getInt("GetBtn"), n);
+        EXPECT_EQ(h.scene().name(), name);
+    }
 }
 
 }  // namespace
