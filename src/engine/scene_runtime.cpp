@@ -530,7 +530,12 @@ void SceneRuntime::runDestruction() {
         if (s.dead) s.handle.destroy();
         return s.dead;
     });
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+    // The shells of removed objects stay allocated until the scene ends: a behaviour that kept a
+    // pointer to one reads a destroyed, inactive object instead of freed memory.
+    auto removed = std::stable_partition(objects_.begin(), objects_.end(),
+                                      [](const std::unique_ptr<Object>& o) { return !o->destroyed_; });
+    for (auto it = removed; it != objects_.end(); ++it) graveyard_.push_back(std::move(*it));
+    objects_.erase(removed, objects_.end());
 }
 
 void SceneRuntime::teardown() {
@@ -549,6 +554,7 @@ void SceneRuntime::teardown() {
     byTag_.clear();
     roots_.clear();
     objects_.clear();
+    graveyard_.clear();
     physics_.reset();
 }
 

@@ -129,6 +129,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
 
     std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<std::unique_ptr<Object>> graveyard_;  // destroyed objects, freed with the scene
     std::vector<Object*> roots_;
     NameIndex byName_;  // lists kept in creation order
     NameIndex byTag_;

@@ -456,3 +456,42 @@ TEST(ComponentLookup, FoundOnTheObjectItsNearestParentOrItsChildrenAndByBaseName
 
 }  // namespace
 }  // namespace plimo
+
+namespace plimo {
+namespace {
+
+class Follower : public Behaviour {
+public:
+    static constexpr const char* kType = "Follower";
+    static void declare(Declaration<Follower>& d) { d.field("target", &Follower::target); }
+    Object* target = nullptr;
+    bool sawDestroyed = false;
+    void onFrame() override {
+        if (!target) return;
+        sawDestroyed = sawDestroyed || target->destroyed();
+        object().setPosition(target->position());  // must stay readable after the target is gone
+    }
+};
+
+TEST(Destruction, AReferenceToADestroyedObjectReadsAGoneObjectNotFreedMemory) {
+    test::registerOnce<Follower>();
+    test::Harness h;
+    Follower* f = nullptr;
+    h.runtime.startScene("gone", [&](SceneRuntime& s) {
+        Object& car = s.newObject("FlightCar", nullptr);
+        test::addComponent(s, car, "boxCollider");
+        car.setLocalPosition({4, 2, 0});
+        f = &test::addComponent<Follower>(s, s.newObject("Follower", nullptr));
+        f->target = &car;
+    });
+    h.frame();
+    h.scene().destroy(h.scene().find("FlightCar"));
+    h.frames(3);  // under AddressSanitizer a freed target would fail here
+    EXPECT_TRUE(f->sawDestroyed);
+    EXPECT_FALSE(f->target->activeInHierarchy());
+    EXPECT_EQ(h.scene().find("Follower").position(), Vec3(4, 2, 0));
+    EXPECT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+}
+
+}  // namespace
+}  // namespace plimo
