@@ -164,16 +164,25 @@ float B2HingeJoint::jointAngle() const { return box() ? revolute()->GetJointAngl
 
 // --- spring ------------------------------------------------------------------------------
 
-b2Joint* B2SpringJoint::create(const Frame& f) {
+namespace {
+// Springs and distance joints are both Box2D distance joints between the two anchors.
+b2DistanceJointDef distanceDef(b2Body* own, b2Body* other, b2Vec2 anchor, b2Vec2 connected, bool collideConnected,
+                               float length) {
     b2DistanceJointDef d;
-    d.bodyA = f.b;
-    d.bodyB = f.a;
-    d.localAnchorA = f.b->GetLocalPoint(f.worldAnchor);
-    d.localAnchorB = f.a->GetLocalPoint(f.worldConnected);
-    d.collideConnected = collideConnected_;
+    d.bodyA = own;
+    d.bodyB = other;
+    d.localAnchorA = own->GetLocalPoint(anchor);
+    d.localAnchorB = other->GetLocalPoint(connected);
+    d.collideConnected = collideConnected;
+    d.length = length;
+    return d;
+}
+}  // namespace
+
+b2Joint* B2SpringJoint::create(const Frame& f) {
     if (autoDistance_ && !configured_) distance_ = b2Distance(f.worldAnchor, f.worldConnected);
     float len = std::max(distance_, b2_linearSlop);
-    d.length = len;
+    b2DistanceJointDef d = distanceDef(f.b, f.a, f.worldAnchor, f.worldConnected, collideConnected_, len);
     if (frequency_ > 0.0f) {
         b2LinearStiffness(d.stiffness, d.damping, frequency_, std::max(0.0f, dampingRatio_), d.bodyA, d.bodyB);
         d.minLength = 0.0f;
@@ -223,15 +232,9 @@ void B2SpringJoint::setDampingRatio(float r) {
 // --- distance ------------------------------------------------------------------------------
 
 b2Joint* B2DistanceJoint::create(const Frame& f) {
-    b2DistanceJointDef d;
-    d.bodyA = f.b;
-    d.bodyB = f.a;
-    d.localAnchorA = f.b->GetLocalPoint(f.worldAnchor);
-    d.localAnchorB = f.a->GetLocalPoint(f.worldConnected);
-    d.collideConnected = collideConnected_;
     if (autoDistance_ && !configured_) distance_ = b2Distance(f.worldAnchor, f.worldConnected);
     float len = std::max(distance_, b2_linearSlop);
-    d.length = len;
+    b2DistanceJointDef d = distanceDef(f.b, f.a, f.worldAnchor, f.worldConnected, collideConnected_, len);
     // A rope only keeps the bodies from moving further apart.
     d.minLength = maxOnly_ ? 0.0f : len;
     d.maxLength = len;
