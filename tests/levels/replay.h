@@ -1,0 +1,65 @@
+// Shipped levels and their replays, played on the real engine as `plimo run` plays them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "behaviours.h"
+#include "engine/input_script.h"
+#include "engine/scene_file.h"
+#include "support/harness.h"
+
+namespace plimo::test {
+
+inline const std::string kContent = PLIMO_CONTENT_DIR;
+
+inline Manifest gameManifest() {
+    Diagnostics d;
+    Manifest m = loadManifest(kContent + "/manifest.json", d);
+    EXPECT_TRUE(d.empty()) << d.format();
+    return m;
+}
+
+inline InputScript readReplay(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    EXPECT_TRUE(f.good()) << "no replay " << path;
+    std::stringstream text;
+    text << f.rdbuf();
+    InputScriptError err;
+    auto script = parseInputScript(text.str(), err);
+    EXPECT_TRUE(script.has_value()) << path << ":" << err.line << ": " << err.message;
+    return script ? *script : InputScript{};
+}
+
+/// Plays the script on the running scene as a headless run does.
+inline void play(Runtime& rt, const InputScript& script) {
+    Input input;
+    for (long f = 1; f <= script.lastFrame(); ++f) {
+        const InputScript::Frame* fr = script.at(f);
+        input = nextInput(input, fr);
+        if (fr)
+            for (const InputScript::Event& e : fr->events) {
+                if (e.kind == InputScript::Event::Kind::Click) rt.clickButton(e.target);
+                else if (e.kind == InputScript::Event::Kind::Gui) rt.clickGui(e.target);
+                else if (e.kind == InputScript::Event::Kind::Focus) rt.setFocus(e.focused);
+                else if (e.kind == InputScript::Event::Kind::Screen) rt.setScreenSize(e.position);
+            }
+        rt.frame(fr && fr->dt ? *fr->dt : 1.0f / 60.0f, input);
+        ASSERT_FALSE(rt.stopped()) << "frame " << f << ": " << rt.stopMessage();
+    }
+}
+
+/// Opens shipped level `n` on a fresh store holding "GetBtn" = n and "LevelCount" = n - 1.
+inline void openLevel(Harness& h, int n) {
+    registerBehaviours(registry());
+    h.prefs->setInt("GetBtn", n);
+    h.prefs->setInt("LevelCount", n - 1);
+    h.runtime.setManifest(gameManifest());
+    h.runtime.setSceneBuilder(fileSceneBuilder());
+    h.runtime.startScene(n + 1);
+}
+
+}  // namespace plimo::test
