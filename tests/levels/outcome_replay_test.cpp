@@ -25,9 +25,7 @@ TEST(DeathReplay, ADeathAfterACheckpointContinuesBesideIt) {
     Harness h;
     test::openLevel(h, 2);
     InputScript script = test::readReplay(test::kContent + "/replays/level2_continue.txt");
-    InputScript untilOffer = script;
-    std::erase_if(untilOffer.frames, [](const InputScript::Frame& f) { return f.frame > 479; });
-    test::play(h.runtime, untilOffer);
+    test::play(h.runtime, test::upTo(script, 479));
     if (HasFatalFailure()) return;
     player& before = h.scene().find("Player").require<player>();
     EXPECT_TRUE(before.isdeath);
@@ -56,12 +54,7 @@ TEST(PauseReplay, PausingStopsTheBallUntilTheContinueButton) {
     test::Harness h;
     test::openLevel(h, 1);
     InputScript script = test::readReplay(test::kContent + "/replays/level1_pause.txt");
-    auto upTo = [&](long last) {
-        InputScript part = script;
-        std::erase_if(part.frames, [last](const InputScript::Frame& f) { return f.frame > last; });
-        return part;
-    };
-    test::play(h.runtime, upTo(70));
+    test::play(h.runtime, test::upTo(script, 70));
     if (HasFatalFailure()) return;
     Object& ball = h.scene().find("Player");
     Vec3 paused = ball.position();
@@ -76,6 +69,34 @@ TEST(PauseReplay, PausingStopsTheBallUntilTheContinueButton) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(again.runtime.timeScale(), 1.0f);
     EXPECT_GT(again.scene().find("Player").position().x, paused.x + 1.0f);  // rolling again
+}
+
+}  // namespace
+}  // namespace plimo
+
+namespace plimo {
+namespace {
+
+TEST(TomatoReplay, TheSpareLifeRespawnsAtOnceAndTheSecondDeathIsForGood) {
+    test::Harness h;
+    h.prefs->setText("Character", "Tomato");
+    test::openLevel(h, 1);
+    InputScript script = test::readReplay(test::kContent + "/replays/level1_tomato.txt");
+    test::play(h.runtime, test::upTo(script, 139));
+    if (HasFatalFailure()) return;
+    player& pl = h.scene().find("Player").require<player>();
+    EXPECT_EQ(pl.doubleliferedball, 1);  // died once and came straight back
+    EXPECT_FALSE(pl.isdeath || pl.deathhh);
+    EXPECT_FALSE(h.scene().findPath("Canvas/DeathPanel")->activeInHierarchy());
+
+    test::Harness again;
+    again.prefs->setText("Character", "Tomato");
+    test::openLevel(again, 1);
+    test::play(again.runtime, script);
+    if (HasFatalFailure()) return;
+    player& last = again.scene().find("Player").require<player>();
+    EXPECT_TRUE(last.isdeath && last.deathhh);
+    EXPECT_TRUE(again.scene().findPath("Canvas/DeathPanel")->activeInHierarchy());
 }
 
 }  // namespace

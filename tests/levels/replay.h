@@ -52,6 +52,18 @@ inline void play(Runtime& rt, const InputScript& script) {
     }
 }
 
+/// The script's first `last` frames (an empty frame is added so that all of them are played).
+inline InputScript upTo(const InputScript& script, long last) {
+    InputScript part = script;
+    std::erase_if(part.frames, [last](const InputScript::Frame& f) { return f.frame > last; });
+    if (part.frames.empty() || part.frames.back().frame < last) {
+        InputScript::Frame end;
+        end.frame = last;
+        part.frames.push_back(end);
+    }
+    return part;
+}
+
 /// Opens shipped level `n` on a fresh store holding "GetBtn" = n and "LevelCount" = n - 1.
 inline void openLevel(Harness& h, int n) {
     registerBehaviours(registry());
