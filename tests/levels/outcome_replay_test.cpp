@@ -1,5 +1,5 @@
-// Replays on shipped levels: a death before any checkpoint offers no continue, a death after one
-// continues beside it, and the pause button stops the ball until the continue button.
+// Replays on shipped levels: deaths with and without a checkpoint, the continue, the pause button,
+// the tomato's spare life, and drowning for every ball but the fish.
 #include "ball/player.h"
 #include "levels/replay.h"
 
@@ -98,6 +98,36 @@ TEST(TomatoReplay, TheSpareLifeRespawnsAtOnceAndTheSecondDeathIsForGood) {
     EXPECT_TRUE(last.isdeath && last.deathhh);
     EXPECT_TRUE(again.scene().findPath("Canvas/DeathPanel")->activeInHierarchy());
 }
+
+}  // namespace
+}  // namespace plimo
+
+namespace plimo {
+namespace {
+
+struct DrownCase {
+    const char* character;
+    bool drowns;
+};
+class DrownReplay : public ::testing::TestWithParam<DrownCase> {};
+
+TEST_P(DrownReplay, EveryBallButTheFishDrownsInThePond) {
+    test::Harness h;
+    h.prefs->setText("Character", GetParam().character);
+    test::openLevel(h, 2);
+    test::play(h.runtime, test::readReplay(test::kContent + "/replays/level2_drown.txt"));
+    if (HasFatalFailure()) return;
+    player& pl = h.scene().find("Player").require<player>();
+    EXPECT_TRUE(pl.isinwater);
+    EXPECT_EQ(pl.waterdrown, GetParam().drowns);
+    EXPECT_EQ(pl.deathhh, GetParam().drowns);
+    EXPECT_EQ(h.scene().findPath("Canvas/DeathPanel")->activeInHierarchy(), GetParam().drowns);
+    EXPECT_FALSE(h.scene().findPath("Canvas/DeathPanel/ContinueButton")->activeSelf());  // never after drowning
+}
+INSTANTIATE_TEST_SUITE_P(Characters, DrownReplay,
+                         ::testing::Values(DrownCase{"Orange", true}, DrownCase{"Tomato", true}, DrownCase{"Football", true},
+                                           DrownCase{"Quillo", true}, DrownCase{"Lemon", true}, DrownCase{"Corona", false}),
+                         [](const auto& info) { return std::string(info.param.character); });
 
 }  // namespace
 }  // namespace plimo
