@@ -14,19 +14,11 @@
 #include "behaviours.h"
 #include "engine/input_script.h"
 #include "engine/scene_file.h"
+#include "levels/replay.h"
 #include "support/harness.h"
 
 namespace plimo::test {
 namespace {
-
-const std::string kContent = PLIMO_CONTENT_DIR;
-
-Manifest gameManifest() {
-    Diagnostics d;
-    Manifest m = loadManifest(kContent + "/manifest.json", d);
-    EXPECT_TRUE(d.empty()) << d.format();
-    return m;
-}
 
 /// The level numbers of the manifest's scenes named "level1", "level2", ...
 std::vector<int> shippedLevels(const Manifest& m) {
@@ -50,6 +42,8 @@ constexpr ShippedLevel kShipped[] = {
     {1, ""},
     {2, ""},
     {3, ""},
+    {4, ""},
+    {5, "Corona"},
 };
 
 std::string replayCharacter(int level) {
@@ -57,35 +51,6 @@ std::string replayCharacter(int level) {
         if (l.number == level) return l.character;
     ADD_FAILURE() << "level " << level << " is not in the table of shipped levels";
     return "";
-}
-
-InputScript readReplay(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    EXPECT_TRUE(f.good()) << "no replay " << path;
-    std::stringstream text;
-    text << f.rdbuf();
-    InputScriptError err;
-    auto script = parseInputScript(text.str(), err);
-    EXPECT_TRUE(script.has_value()) << path << ":" << err.line << ": " << err.message;
-    return script ? *script : InputScript{};
-}
-
-/// Plays the script on the running scene as a headless run does.
-void play(Runtime& rt, const InputScript& script) {
-    Input input;
-    for (long f = 1; f <= script.lastFrame(); ++f) {
-        const InputScript::Frame* fr = script.at(f);
-        input = nextInput(input, fr);
-        if (fr)
-            for (const InputScript::Event& e : fr->events) {
-                if (e.kind == InputScript::Event::Kind::Click) rt.clickButton(e.target);
-                else if (e.kind == InputScript::Event::Kind::Gui) rt.clickGui(e.target);
-                else if (e.kind == InputScript::Event::Kind::Focus) rt.setFocus(e.focused);
-                else if (e.kind == InputScript::Event::Kind::Screen) rt.setScreenSize(e.position);
-            }
-        rt.frame(fr && fr->dt ? *fr->dt : 1.0f / 60.0f, input);
-        ASSERT_FALSE(rt.stopped()) << "frame " << f << ": " << rt.stopMessage();
-    }
 }
 
 TEST(LevelReplay, ManifestShipsLevelOneAtBuildIndexTwo) {
