@@ -714,6 +714,20 @@ int playCommand(std::ostream& out, std::ostream& err) {
     return windowCommand(PlayOptions{}, out, err);
 }
 
+// Parses a subcommand's options: a bad one is a usage error, --help prints its usage, else it runs.
+template <class Parse, class WantsHelp, class Run>
+int subcommand(const std::vector<std::string>& args, Parse parse, WantsHelp wantsHelp, const std::string& usageText,
+               Run run, std::ostream& out, std::ostream& err) {
+    std::string error;
+    auto options = parse(args, error);
+    if (!options) return usageError(err, error);
+    if (wantsHelp(*options)) {
+        out << usageText;
+        return kOk;
+    }
+    return run(*options);
+}
+
 int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
         if (args.empty()) return playCommand(out, err);
@@ -733,36 +747,15 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             else return usageError(err, "no help for " + inQuotes(rest[0]) + " (commands: play, run, shot, check)");
             return kOk;
         }
-        if (cmd == "run") {
-            std::string error;
-            auto options = parseRunOptions(rest, error);
-            if (!options) return usageError(err, error);
-            if (options->help) {
-                out << runUsage();
-                return kOk;
-            }
-            return runCommand(*options, out, err);
-        }
-        if (cmd == "shot") {
-            std::string error;
-            auto options = parseShotOptions(rest, error);
-            if (!options) return usageError(err, error);
-            if (options->run.help) {
-                out << shotUsage();
-                return kOk;
-            }
-            return shotCommand(*options, out, err);
-        }
-        if (cmd == "play") {
-            std::string error;
-            auto options = parsePlayOptions(rest, error);
-            if (!options) return usageError(err, error);
-            if (options->help) {
-                out << playUsage();
-                return kOk;
-            }
-            return windowCommand(*options, out, err);
-        }
+        if (cmd == "run")
+            return subcommand(rest, parseRunOptions, [](const RunOptions& o) { return o.help; }, runUsage(),
+                              [&](const RunOptions& o) { return runCommand(o, out, err); }, out, err);
+        if (cmd == "shot")
+            return subcommand(rest, parseShotOptions, [](const ShotOptions& o) { return o.run.help; }, shotUsage(),
+                              [&](const ShotOptions& o) { return shotCommand(o, out, err); }, out, err);
+        if (cmd == "play")
+            return subcommand(rest, parsePlayOptions, [](const PlayOptions& o) { return o.help; }, playUsage(),
+                              [&](const PlayOptions& o) { return windowCommand(o, out, err); }, out, err);
         if (cmd == "check") {
             std::optional<std::string> manifest;
             for (const std::string& a : rest) {
