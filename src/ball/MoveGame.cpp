@@ -34,39 +34,37 @@ void MoveGame::onSetUp() {
     Rb = &ball.require<Body>();
 }
 
-void MoveGame::onFrame() {
+void MoveGame::onInput() {
     const Input& in = input();
-    // Space is the level's jump button, or its swim button in a sea level; read first, as a
-    // touch on those buttons is, so that the swim rule of this frame already sees it.
+    // Space is the level's jump button, or its swim button in a sea level. Read before the
+    // physics steps of the frame, as a touch on those buttons is, so a jump acts in this frame.
     if (issea) {
         if (in.keyDown(Key::Space)) JumpinSeaDown();
         if (in.keyUp(Key::Space)) JumpinSeaup();
     } else if (in.keyDown(Key::Space) && !Pl->isPause) {
         JumpButton();
     }
+    arrowKeys();
+}
+
+void MoveGame::onFrame() {
     // While paused nothing may build up: pushes would pile onto the first step after it.
     if (issea && !Pl->isPause && engine().timeScale() != 0.0f) {
         Speeds();
         SetSea();
     }
-    if (in.keyDown(Key::W)) PauseeButton();
+    // Escape is the phone's back key (and a gamepad's start button): in a level it pauses.
+    const Input& in = input();
+    if (in.keyDown(Key::W) || in.keyDown(Key::Escape)) PauseeButton();
 }
 
-void MoveGame::onPhysicsStep() { arrowKeys(); }
-
 void MoveGame::arrowKeys() {
-    // The arrows act as A and D do in the ball controller, in the physics step like them.
+    // The arrows act as A and D do in the ball controller.
     const Input& in = input();
-    if (in.keyDown(Key::Left)) {
-        Pl->isfollow = false;
-        Pl->left = true;
-    }
-    if (in.keyUp(Key::Left)) Pl->left = Pl->right = false;
-    if (in.keyDown(Key::Right)) {
-        Pl->isfollow = true;
-        Pl->right = true;
-    }
-    if (in.keyUp(Key::Right)) Pl->left = Pl->right = false;
+    if (in.keyDown(Key::Left)) Pl->requestDirection(false);
+    if (in.keyUp(Key::Left)) Pl->releaseDirections();
+    if (in.keyDown(Key::Right)) Pl->requestDirection(true);
+    if (in.keyUp(Key::Right)) Pl->releaseDirections();
 }
 
 void MoveGame::onFocus(bool focused) {
@@ -76,6 +74,11 @@ void MoveGame::onFocus(bool focused) {
 bool MoveGame::blocked() const { return Pl->isdeath || Pl->Finish; }
 
 bool MoveGame::mayJump() const { return !blocked() && (Pl->isGrounded || Pl->isinwater); }
+
+bool MoveGame::panelUp() const {
+    auto up = [](const Object* panel) { return panel && panel->activeInHierarchy(); };
+    return up(Pl->DeathPanel) || up(Pl->FinishPanel);
+}
 
 void MoveGame::pushUp(float force) {
     // The horizontal velocity's number is used as the horizontal force.
@@ -87,21 +90,18 @@ void MoveGame::pushUp(float force) {
 
 void MoveGame::RightDown() {
     if (blocked()) return;
-    Pl->isfollow = true;
-    Pl->right = true;
+    Pl->requestDirection(true);
 }
 
 void MoveGame::LeftDown() {
     if (blocked()) return;
-    Pl->isfollow = false;
-    Pl->left = true;
+    Pl->requestDirection(false);
 }
 
 void MoveGame::RightUp() {
     // A release while dead or finished keeps the request: the ball goes on rolling.
     if (blocked()) return;
-    Pl->right = false;
-    Pl->left = false;
+    Pl->releaseDirections();
 }
 
 void MoveGame::LeftUp() { RightUp(); }
@@ -131,7 +131,10 @@ void MoveGame::SetSea() {
 
 // --- pause and panels ------------------------------------------------------------
 
-void MoveGame::PauseeButton() { Pl->isPause = !Pl->isPause; }
+void MoveGame::PauseeButton() {
+    if (panelUp()) return;
+    Pl->isPause = !Pl->isPause;
+}
 
 void MoveGame::ContinuButton() {
     Pl->isPause = !Pl->isPause;
@@ -157,6 +160,9 @@ void MoveGame::FinishMenu() {
     prefs().setInt("TotalStar", Pl->TotalStar);
 }
 
-void MoveGame::DoubleStarRewarded() { Pl->DoubleStarRewarded(); }
+void MoveGame::DoubleStarRewarded() {
+    Pl->DoubleStarRewarded();
+    if (RewardButton) RewardButton->interactable = false;
+}
 
 }  // namespace plimo

@@ -1,6 +1,7 @@
 // The level's on-screen controls and panel buttons: pads, jump and swim buttons, pause and
 // continue, the failure and finish panels' buttons. Also shows the chosen character's look,
-// and takes the desktop keys (W pause, Space jump or swim, arrows roll, focus loss pauses).
+// and takes the desktop keys (W or Escape pause, Space jump or swim, arrows roll, focus loss
+// pauses).
 #pragma once
 
 #include <string>
@@ -33,10 +34,14 @@ public:
     float SeaSpeed = 0.0f;  ///< upward swim force, built up while the swim button is held
     bool isjmp = false;     ///< the swim button is held
 
+    /// Optional: the finish panel's reward button, made non-interactable once it has paid.
+    Button* RewardButton = nullptr;
+
     static void declare(Declaration<MoveGame>& d) {
         d.field("characters", &MoveGame::characters)
             .field("isbeach", &MoveGame::isbeach)
             .field("issea", &MoveGame::issea)
+            .field("RewardButton", &MoveGame::RewardButton)
             .handler("RightDown", &MoveGame::RightDown)
             .handler("RightDownInSea", &MoveGame::RightDownInSea)
             .handler("LeftDown", &MoveGame::LeftDown)
@@ -61,8 +66,8 @@ public:
     }
 
     void onSetUp() override;
+    void onInput() override;
     void onFrame() override;
-    void onPhysicsStep() override;
     void onFocus(bool focused) override;
 
     // Direction pads; the sea set behaves the same.
@@ -96,6 +101,8 @@ public:
 private:
     bool blocked() const;
     bool mayJump() const;
+    /// The failure or the finish panel is up: pausing then would stack a panel over it.
+    bool panelUp() const;
     void pushUp(float force);
     void arrowKeys();
     bool finishPaid_ = false;

@@ -101,6 +101,7 @@ void player::declare(Declaration<player>& d) {
         .field("StarAudio", &player::StarAudio)
         .field("FinishAudio", &player::FinishAudio)
         .field("LoseAudio", &player::LoseAudio)
+        .field("StarPop", &player::StarPop)
         .field("GetMusicCount", &player::GetMusicCount)
         .field("GetSoundCount", &player::GetSoundCount)
         .handler("StartFunc", &player::StartFunc)
@@ -152,7 +153,14 @@ const player::Profile& player::profileOf(const std::string& character) {
     return kProfiles[0];
 }
 
-Sprite& player::sprite() const { return object().require<Sprite>(); }
+std::vector<Sprite*> player::ballSprites() const {
+    object().require<Sprite>();  // the ball's own sprite must be there, looks or not
+    return object().getAllInChildren<Sprite>();
+}
+
+void player::showBall(bool shown) {
+    for (Sprite* s : ballSprites()) s->setEnabled(shown);
+}
 Animator& player::animator() const { return object().require<Animator>(); }
 SoundSource& player::music() const { return object().require<SoundSource>(); }
 
@@ -238,6 +246,8 @@ void player::resetAnimAllCharacter() {
 
 // --- every frame and physics step --------------------------------------------
 
+void player::onInput() { readMovementKeys(); }
+
 void player::onFrame() {
     SetPause();
     CalculateDistance();
@@ -285,21 +295,36 @@ void player::TextSett() {
     if (checkPo) ResetCheckpo();
 }
 
-void player::InputKeyboaard() {
+void player::readMovementKeys() {
+    // Key edges are read in every frame, before its physics steps, so that none is lost in a
+    // frame that holds no step; the steps then drive the ball by the requests.
     const Input& in = input();
-    if (in.keyDown(Key::A)) {
-        isfollow = false;
-        left = true;
-    }
-    if (in.keyUp(Key::A)) left = right = false;
-    if (in.keyDown(Key::D)) {
-        isfollow = true;
-        right = true;
-    }
-    if (in.keyUp(Key::D)) left = right = false;
+    if (in.keyDown(Key::A)) requestDirection(false);
+    if (in.keyUp(Key::A)) releaseDirections();
+    if (in.keyDown(Key::D)) requestDirection(true);
+    if (in.keyUp(Key::D)) releaseDirections();
+}
+
+void player::requestDirection(bool toRight) {
+    isfollow = toRight;
+    (toRight ? right : left) = true;
+    (toRight ? pressedRight_ : pressedLeft_) = true;
+}
+
+void player::releaseDirections() { left = right = false; }
+
+void player::clearDirections() {
+    left = right = false;
+    pressedLeft_ = pressedRight_ = false;
+}
+
+void player::InputKeyboaard() {
+    const bool driveRight = right || pressedRight_;
+    const bool driveLeft = left || pressedLeft_;
+    pressedLeft_ = pressedRight_ = false;
     // Left is applied last, so it wins when both are held.
-    if (right && !deathhh) Movement(orangeSpeed);
-    if (left && !deathhh) Movement(-orangeSpeed);
+    if (driveRight && !deathhh) Movement(orangeSpeed);
+    if (driveLeft && !deathhh) Movement(-orangeSpeed);
 }
 
 void player::Movement(float Horizontal) {

@@ -109,9 +109,13 @@ public:
     float GetMusicCount = 0.0f;
     float GetSoundCount = 0.0f;
 
+    /// Optional: a short effect played where a collected star was.
+    ParticleEffect* StarPop = nullptr;
+
     // --- engine calls -----------------------------------------------------
     void onSetUp() override;
     void onStart() override;
+    void onInput() override;
     void onFrame() override;
     void onPhysicsStep() override;
     void onContactBegin(const Contact& c) override;
@@ -126,8 +130,14 @@ public:
     void CalculateDistance();
     void isStopCharacter();
     void TextSett();
+    /// Drives the ball in this physics step by the movement requests (keys are read per frame).
     void InputKeyboaard();
     void Movement(float Horizontal);
+    /// A right (or left) request, from a key or a pad: sets the flags and makes sure the next
+    /// physics step drives the ball, even when the request is released again before it.
+    void requestDirection(bool toRight);
+    /// Releasing a key or a pad clears both directions.
+    void releaseDirections();
 
     // --- contacts ---------------------------------------------------------
     void BossEnemy();
@@ -188,12 +198,20 @@ private:
     void passCheckpoint(Object& cp);
     void setCameraYdirection(bool on);
     void ballColliders(bool on);
+    void readMovementKeys();
+    void clearDirections();
 
-    Sprite& sprite() const;
+    /// The ball's own sprite and its character looks: what the player sees of the ball.
+    std::vector<Sprite*> ballSprites() const;
+    void showBall(bool shown);
     Animator& animator() const;
     SoundSource& music() const;
 
     bool isCamYdir = false;
+    // Presses since the last physics step: a press and its release may both fall between two
+    // steps, and the press must still drive the ball for one step.
+    bool pressedLeft_ = false;
+    bool pressedRight_ = false;
 };
 
 }  // namespace plimo

@@ -116,6 +116,10 @@ void player::onContactBegin(const Contact& c) {
             isstartTime = true;
             invoke("SetFalseStar", kStarLock);
         }
+        if (StarPop) {
+            StarPop->object().setPosition(other.position());
+            StarPop->play();
+        }
         destroy(other);
         need(StarAudio, "StarAudio").play();
     }
@@ -195,9 +199,11 @@ void player::ballColliders(bool on) {
 }
 
 void player::TomatoAndDeath() {
-    // A drowned ball is already on its way to the failure panel; no second death.
-    if (waterdrown) return;
     ballColliders(false);
+    // A drowned ball is already on its way to the failure panel: a deadly touch on the way down
+    // kills nothing more, and a drowned tomato keeps its spare life rather than respawning under
+    // the drowning panel.
+    if (waterdrown) return;
     if (whichcharacter == "Tomato") {
         if (doubleliferedball != 1) {
             ResetCheckpo();
@@ -226,7 +232,7 @@ void player::isDeathh() {
     power = 0.0f;
     animator().setBool(AnimNameprehoror, false);
     animator().setBool(AnimNameidle, false);
-    left = right = false;
+    clearDirections();
     Explode();
     startRoutine(Waitexplode());
     animator().setBool(AnimNameprehoror, true);
@@ -244,14 +250,19 @@ void player::Checknet() {
 }
 
 void player::Explode() {
-    sprite().setEnabled(false);
+    showBall(false);
     Object& ex = need(ExAnimObj, "ExAnimObj");
     ex.setActive(true);
     ex.setPosition(object().position());
+    // The burst takes the explosion's colour, which is the character's.
+    if (auto* burst = ex.get<ParticleEffect>()) {
+        if (const Sprite* flash = ex.get<Sprite>()) burst->color = flash->color;
+        burst->play();
+    }
 }
 
 void player::WaterDrowned() {
-    // Each of the ball's colliders reports the same water; sink once.
+    // A drowned ball sinks once, even through a second pond on its way down.
     if (waterdrown) return;
     waterdrown = true;
     need(LoseAudio, "LoseAudio").play();
@@ -260,12 +271,11 @@ void player::WaterDrowned() {
     Rb->setVelocity({0.0f, 0.0f});
     Rb->setGravityScale(1.6f);
     OrangeJumpSpeed = 0;
-    left = right = false;
+    clearDirections();
     isinwater = true;
     need(ContinueButton, "ContinueButton").setActive(false);
     need(BuubleParticle, "BuubleParticle").setActive(true);
-    Color& col = sprite().color;
-    col.a -= 0.25f;
+    for (Sprite* s : ballSprites()) s->color.a -= 0.25f;
     EnemInfo = true;
     startRoutine(WaitpanelDrown());
 }
@@ -298,13 +308,15 @@ void player::ResetCheckpo() {
     EnemInfo = false;
     Rb->setVelocity({0.0f, 0.0f});
     resetAnimAllCharacter();
-    sprite().setEnabled(true);
+    showBall(true);
     music().volume = 0.7f;
-    isdeath = deathhh = pestil = left = right = false;
+    isdeath = deathhh = pestil = false;
+    clearDirections();
     object().require<CircleCollider>().setEnabled(true);
     need(BuubleParticle, "BuubleParticle").setActive(false);
     BackPropert();
-    if (!isSea) sprite().color = Color::white();
+    if (!isSea)
+        for (Sprite* s : ballSprites()) s->color = Color::white();
     SetObjectAfterContinue();
     checkPo = false;
 }
@@ -438,7 +450,7 @@ void player::SetLanguage() {
     textOf(find("restart"), "Text").text = tr ? "YENİDEN OYNA" : "RESTART";
     textOf(death, "Text (1)").text = tr ? "GEÇİLEMEDİ" : "FAILED";
     textOf(finish, "Button/Text").text = tr ? "SONRAKİ LEVEL" : "NEXT LEVEL";
-    textOf(finish, "Text (2)").text = tr ? "TEBRİKLER" : "CONGRULATIONS";
+    textOf(finish, "Text (2)").text = tr ? "TEBRİKLER" : "CONGRATULATIONS";
 }
 
 void player::SetCheckpointText() {

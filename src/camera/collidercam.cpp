@@ -5,17 +5,18 @@ namespace plimo {
 void collidercam::onSetUp() { need(ColBox, "ColBox"); }
 
 bool collidercam::counts(const Contact& c) const {
-    // The box itself may sit on this object; its own contacts would make it flicker.
+    // Pairs, not touches: the box itself may sit on this object, and its own contacts would make
+    // it flicker, so which of this object's colliders touched matters here.
     return c.other && c.other->tag() == "Player" && c.ownCollider != ColBox;
 }
 
-void collidercam::onContactBegin(const Contact& c) {
+void collidercam::onColliderContactBegin(const Contact& c) {
     if (!counts(c)) return;
     ++inside_;
     need(ColBox, "ColBox").setTrigger(false);
 }
 
-void collidercam::onContactEnd(const Contact& c) {
+void collidercam::onColliderContactEnd(const Contact& c) {
     if (!counts(c)) return;
     if (inside_ > 0) --inside_;
     if (inside_ == 0) need(ColBox, "ColBox").setTrigger(true);

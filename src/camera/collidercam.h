@@ -14,13 +14,13 @@ public:
     static void declare(Declaration<collidercam>& d) { d.field("ColBox", &collidercam::ColBox); }
 
     void onSetUp() override;
-    void onContactBegin(const Contact& c) override;
-    void onContactEnd(const Contact& c) override;
+    void onColliderContactBegin(const Contact& c) override;
+    void onColliderContactEnd(const Contact& c) override;
 
 private:
     bool counts(const Contact& c) const;
-    /// Ball colliders inside the area: a ball with two colliders must leave with both
-    /// before the box turns passable again.
+    /// Pairs of area and ball colliders touching: a ball with two colliders must leave with
+    /// both before the box turns passable again.
     int inside_ = 0;
 };
 

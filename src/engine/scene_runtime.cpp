@@ -343,21 +343,48 @@ void SceneRuntime::invoke(Behaviour& owner, std::string_view handler, double del
 
 void SceneRuntime::deliverContact(Collider& self, Collider& other, bool begin) {
     if (tornDown_) return;
-    Contact contact{&other.object(), &other, &self};
-    auto deliverTo = [&](Object& receiver) {
+    Object& own = self.object();
+    Body* body = self.attachedBody();
+    Object* bodyObject = body ? &body->object() : nullptr;
+    deliverToReceiver(own, self, other, begin);
+    if (bodyObject && bodyObject != &own) deliverToReceiver(*bodyObject, self, other, begin);
+}
+
+void SceneRuntime::deliverToReceiver(Object& receiver, Collider& self, Collider& other, bool begin) {
+    Object& otherObject = other.object();
+    const PairOfReceiver pair{&receiver, &self, &other};
+    const TouchKey touch{&receiver, &otherObject};
+    bool touchChanged = false;
+    if (begin) {
+        // A deactivated receiver still hears the ends of its contacts, never new begins.
+        if (!receiver.activeInHierarchy_ || !countedPairs_.insert(pair).second) return;
+        touchChanged = ++touches_[touch] == 1;
+    } else {
+        if (countedPairs_.erase(pair) == 0) return;  // its begin was never counted
+        auto it = touches_.find(touch);
+        if (it != touches_.end() && --it->second <= 0) {
+            touches_.erase(it);
+            touchChanged = true;
+        }
+    }
+    Contact contact{&otherObject, &other, &self};
+    // The calls may change the receiver's components; index, and re-check each time.
+    auto callAll = [&](bool touchCall) {
         for (size_t i = 0; i < receiver.components_.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(receiver.components_[i].get());
             if (!b || !b->attached_ || !b->enabled_ || !b->setUpDone_) continue;
-            // A deactivated receiver still hears the ends of its contacts, never new begins.
             if (begin && !receiver.activeInHierarchy_) return;
-            if (begin) b->onContactBegin(contact);
-            else b->onContactEnd(contact);
+            if (touchCall) {
+                if (begin) b->onContactBegin(contact);
+                else b->onContactEnd(contact);
+            } else {
+                if (begin) b->onColliderContactBegin(contact);
+                else b->onColliderContactEnd(contact);
+            }
         }
     };
-    Object& own = self.object();
-    deliverTo(own);
-    Body* body = self.attachedBody();
-    if (body && &body->object() != &own) deliverTo(body->object());
+    callAll(false);
+    if (touchChanged) callAll(true);
 }
 
 void SceneRuntime::pointerOnColliders(Vec2 screenPixel, bool down, bool up) {
@@ -428,13 +455,26 @@ void SceneRuntime::runInputPhase() {
     for (const std::string& path : clicks) {
         Object* o = findPath(path);
         if (!o) contentError(nullptr, "no object at \"" + path + "\" to click");
-        o->require<Button>().click();
+        Button& button = o->require<Button>();
+        // A scripted click that a player could not make is a broken script, never a silent no-op.
+        if (!o->activeInHierarchy_)
+            contentError(o, std::string("cannot click the button at \"") + path + "\": it is inactive" +
+                                (o->activeSelf_ ? " (a parent is inactive)" : ""));
+        if (!button.enabled()) contentError(o, "cannot click the button at \"" + path + "\": its button is disabled");
+        if (!button.interactable)
+            contentError(o, "cannot click the button at \"" + path + "\": it is not interactable");
+        button.click();
     }
     const Input& in = engine_.input();
     ui_.process(*this, in, engine_.screenSize());
     bool down = in.buttonDown(0);
     bool up = in.buttonUp(0);
     if (down || up) pointerOnColliders(in.pointer, down, up);
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onInput();
+    }
 }
 
 void SceneRuntime::runPhysics() {
@@ -552,6 +592,8 @@ void SceneRuntime::teardown() {
     toDestroy_.clear();
     byName_.clear();
     byTag_.clear();
+    touches_.clear();
+    countedPairs_.clear();
     roots_.clear();
     objects_.clear();
     graveyard_.clear();

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
@@ -72,8 +74,9 @@ public:
     long stepCount() const { return stepCount_; }
 
     // --- engine callbacks ---
-    /// Delivers one trigger contact to the behaviours of `self`'s object (and of its body's object
-    /// when that is another one).
+    /// Delivers one trigger contact of a pair of colliders to the behaviours of `self`'s object (and
+    /// of its body's object when that is another one): the pair calls always, the touch calls when
+    /// it is the first pair between the receiver and `other`'s object to begin, or the last to end.
     void deliverContact(Collider& self, Collider& other, bool begin);
     RoutineId startRoutine(Behaviour& owner, Routine routine);
     void stopRoutine(RoutineId id);
@@ -121,6 +124,7 @@ private:
     void resumeSlot(RoutineSlot& slot);
     void afterResume(RoutineSlot& slot);
     void destroyTree(Object& o);
+    void deliverToReceiver(Object& receiver, Collider& self, Collider& other, bool begin);
     void eraseFromIndex(NameIndex& index, const std::string& key, Object* o);
 
     Engine& engine_;
@@ -153,6 +157,39 @@ private:
     Object* pointerTarget_ = nullptr;  // object that got onPointerDown
     std::vector<std::string> pendingClicks_;
     UiInput ui_;
+
+    // Touches: pairs of colliders counted per receiving object and other object, so that a touch
+    // begins with its first pair and ends with its last. O(1) per pair.
+    struct TouchKey {
+        const Object* receiver;
+        const Object* other;
+        bool operator==(const TouchKey&) const = default;
+    };
+    struct PairOfReceiver {
+        const Object* receiver;
+        const Collider* self;
+        const Collider* other;
+        bool operator==(const PairOfReceiver&) const = default;
+    };
+    struct PointerHash {
+        template <class K> size_t operator()(const K& k) const noexcept {
+            size_t h = 0;
+            auto mix = [&h](const void* p) {
+                h ^= std::hash<const void*>{}(p) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            };
+            if constexpr (std::is_same_v<K, TouchKey>) {
+                mix(k.receiver);
+                mix(k.other);
+            } else {
+                mix(k.receiver);
+                mix(k.self);
+                mix(k.other);
+            }
+            return h;
+        }
+    };
+    std::unordered_map<TouchKey, int, PointerHash> touches_;
+    std::unordered_set<PairOfReceiver, PointerHash> countedPairs_;
 };
 
 }  // namespace plimo

@@ -119,12 +119,19 @@ public:
 ///   at its first activation.
 /// - onActivated: after set-up and each time the object becomes active or the behaviour enabled.
 /// - onStart: once, at the beginning of the first frame in which the behaviour is active.
-/// - input calls: onPointerDown / onPointerUp when the pointer goes down on / up from one of the
-///   object's colliders; after the start calls, before the physics steps.
+/// - input calls, after the start calls and before the physics steps, also while paused:
+///   onPointerDown / onPointerUp when the pointer goes down on / up from one of the object's
+///   colliders (UI button events come first), then onInput once per frame. Key edges are read
+///   here: a frame may hold no physics step, and an edge read only in the step would be lost.
 /// - onPhysicsStep: before each physics step (0.02 s of game time); none while the time scale is 0.
-/// - onContactBegin / onContactEnd: trigger contacts that began or ended in a step, after the step;
-///   ends are also delivered at once when a collider is disabled or its object deactivated or
-///   destroyed.
+/// - onContactBegin / onContactEnd: a touch of another object began or ended, after the step that
+///   made it. A touch is answered once, whatever colliders either side has: it begins when the
+///   first pair of colliders (one of this object's or of its body's, one of the other object's)
+///   starts touching and ends when the last pair stops. The contact names the pair that opened
+///   (or closed) the touch. Ends are also delivered at once when a collider is disabled or its
+///   object deactivated or destroyed.
+/// - onColliderContactBegin / onColliderContactEnd: the same, for every pair of colliders, for
+///   the rare rule that must know which of its colliders touched; called before the touch calls.
 /// - onFrame: once per frame after the physics steps, also while paused.
 /// - routines come due after every onFrame of the frame.
 /// - onDeactivated: when the object leaves the hierarchy's active part or the behaviour is disabled.
@@ -138,9 +145,12 @@ public:
     virtual void onStart() {}
     virtual void onPointerDown() {}
     virtual void onPointerUp() {}
+    virtual void onInput() {}
     virtual void onPhysicsStep() {}
     virtual void onContactBegin(const Contact&) {}
     virtual void onContactEnd(const Contact&) {}
+    virtual void onColliderContactBegin(const Contact&) {}
+    virtual void onColliderContactEnd(const Contact&) {}
     virtual void onFrame() {}
     virtual void onDeactivated() {}
     virtual void onFocus(bool) {}

@@ -2,6 +2,7 @@
 // buttons, the character look, and the desktop keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ball/MoveGame.h"
@@ -452,6 +453,37 @@ TEST(MoveGamePause, LosingTheFocusPausesUnlessAlreadyPaused) {
         level.h.frame();
         EXPECT_TRUE(level.pl().isPause);
     }
+}
+
+TEST(MoveGamePause, EscapePausesAndUnpausesAsWDoes) {
+    Level level;
+    level.h.frame(Level::keys({Key::Escape}));
+    EXPECT_TRUE(level.pl().isPause);
+    level.h.frame(Level::keys({Key::Escape}));
+    EXPECT_FALSE(level.pl().isPause);
+}
+
+TEST(MoveGamePause, NothingPausesOverTheFailureOrFinishPanel) {
+    struct Way {
+        const char* what;
+        std::function<void(Level&)> pause;
+    };
+    const Way ways[] = {
+        {"key W", [](Level& l) { l.h.frame(Level::keys({Key::W})); }},
+        {"key Escape", [](Level& l) { l.h.frame(Level::keys({Key::Escape})); }},
+        {"pause button", [](Level& l) { l.mg().PauseeButton(); l.h.frame(); }},
+        {"focus lost", [](Level& l) { l.h.runtime.setFocus(false); l.h.frame(); }},
+    };
+    for (const char* panel : {"DeathPanel", "FinishPanel"})
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(panel) + ", " + way.what);
+            Level level;
+            level.obj(std::string("Canvas/") + panel).setActive(true);
+            way.pause(level);
+            EXPECT_FALSE(level.pl().isPause);
+            EXPECT_FALSE(level.pl().PausePanel->activeSelf());
+            EXPECT_FLOAT_EQ(level.h.runtime.timeScale(), 1.0f);
+        }
 }
 
 TEST(MoveGamePanels, StartCheckPointAsksForTheContinue) {

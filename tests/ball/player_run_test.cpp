@@ -18,7 +18,7 @@ TEST(PlayerStars, TwoStarsInOneStepCountOnceAndBothGo) {
     settled(lv);
     lv.touch("Star1");
     lv.touch("Star2");
-    lv.run();
+    lv.step();
     EXPECT_EQ(lv.pl().StarCount, 1);
     EXPECT_EQ(lv.h.scene().tryFind("Star1"), nullptr);
     EXPECT_EQ(lv.h.scene().tryFind("Star2"), nullptr);
@@ -42,7 +42,7 @@ TEST_P(PlayerStarsDead, OnlyBothDeadFlagsStopTheStars) {
     lv.pl().isdeath = GetParam().isdeath;
     lv.pl().deathhh = GetParam().deathhh;
     lv.touch("Star1");
-    lv.run();
+    lv.step();
     EXPECT_EQ(lv.pl().StarCount, GetParam().counted);
     EXPECT_EQ(lv.h.scene().tryFind("Star1") == nullptr, GetParam().counted == 1);
 }
@@ -50,17 +50,80 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayerStarsDead,
                          ::testing::Values(StarDeadCase{false, false, 1}, StarDeadCase{true, false, 1},
                                            StarDeadCase{false, true, 1}, StarDeadCase{true, true, 0}));
 
+// --- one answer per touch --------------------------------------------------------------------
+// The ball has two colliders (its circle and its feet); every rule acts once per touch of an
+// object, whatever colliders either side has.
+
+TEST(PlayerTouches, AFinishPushesOnceStartsOneRoutineAndRaisesProgressByOne) {
+    Level lv([](Prefs& p) {
+        p.setInt("GetBtn", 5);
+        p.setInt("LevelCount", 3);  // a level beyond the next: a second answer would raise it twice
+    });
+    settled(lv);
+    lv.lift();
+    lv.step();
+    const int routinesBefore = lv.h.scene().activeRoutineCount();
+    const std::uint32_t soundsBefore = lv.obj("Audio/Finish").require<SoundSource>().playSerial();
+    const float rx = lv.ball().right().x;
+    lv.touch("FinishLine");
+    lv.steps(2);  // the contact, then the step the push acts in
+    EXPECT_EQ(lv.h.prefs->getInt("LevelCount"), 4);
+    EXPECT_EQ(lv.obj("Audio/Finish").require<SoundSource>().playSerial(), soundsBefore + 1);
+    EXPECT_EQ(lv.h.scene().activeRoutineCount(), routinesBefore + 1) << "one finish routine";
+    // power 100 × 3 along the ball's right axis, one step on mass 1: 6 units per second.
+    EXPECT_NEAR(lv.body().velocity().x, 6.0f * rx, 0.3f);
+}
+
+TEST(PlayerTouches, ACheckpointPlaysItsSoundOnce) {
+    Level lv;
+    settled(lv);
+    const std::uint32_t before = lv.obj("Audio/Checkpoint").require<SoundSource>().playSerial();
+    lv.touch("CP1");
+    lv.step();
+    lv.lift();  // leaving it passes it
+    lv.step();
+    EXPECT_EQ(lv.pl().checkName, "CP1");
+    EXPECT_EQ(lv.obj("Audio/Checkpoint").require<SoundSource>().playSerial(), before + 1);
+}
+
+TEST(PlayerTouches, EachBumpOfTheBossCostsItFifteen) {
+    Level lv;
+    settled(lv);
+    auto health = [&] {
+        Component& boss = *lv.obj("Boss").get("boss");
+        return boss.type().field("bossHealt")->get(boss).number;
+    };
+    for (double want : {85.0, 70.0}) {
+        lv.touch("Boss");
+        lv.step();
+        EXPECT_DOUBLE_EQ(health(), want);
+        lv.leave("Boss");
+        lv.step();
+    }
+}
+
+TEST(PlayerTouches, AStarCountsOnceAndPopsOnce) {
+    Level lv;
+    settled(lv);
+    const std::uint32_t before = lv.obj("Audio/Star").require<SoundSource>().playSerial();
+    lv.touch("Star1");
+    lv.step();
+    lv.run(3);  // past the star lock
+    EXPECT_EQ(lv.pl().StarCount, 1);
+    EXPECT_EQ(lv.obj("Audio/Star").require<SoundSource>().playSerial(), before + 1);
+}
+
 // --- stomps -------------------------------------------------------------------------------
 
 TEST(PlayerStomp, FromTheAirRemovesTheEnemyAndBounces) {
     Level lv;
     settled(lv);
     lv.lift();
-    lv.run();
+    lv.step();
     lv.pl().isGrounded = false;
     lv.touch("Head");
     const float vyBefore = lv.body().velocity().y;
-    lv.run();
+    lv.steps(2);  // the contact, then the step the bounce's force acts in
     EXPECT_FALSE(lv.any("Enemy").activeSelf());
     EXPECT_FALSE(lv.pl().isdeath);
     EXPECT_FALSE(lv.pl().isexxcorona);
@@ -73,7 +136,7 @@ TEST(PlayerStomp, OnTheGroundKills) {
     settled(lv);
     ASSERT_TRUE(lv.pl().isGrounded);
     lv.touch("Head");
-    lv.run();
+    lv.step();
     EXPECT_TRUE(lv.pl().isdeath);
     EXPECT_TRUE(lv.any("Enemy").activeSelf());
 }
@@ -95,10 +158,10 @@ TEST_P(PlayerDeath, FlagsAfterDeath) {
     settled(lv);
     for (int i = 0; i < c.deaths; ++i) {
         lv.touch(c.hazard);
-        lv.run();
+        lv.step();
         if (i + 1 < c.deaths) {
             lv.leave(c.hazard);
-            lv.run();
+            lv.step();
         }
     }
     player& pl = lv.pl();
@@ -125,12 +188,12 @@ TEST(PlayerDeath, LeavingTheDeathObjectClearsBothFlags) {
     settled(lv);
     lv.pl().deathtimeRespawn = true;  // inside without dying, so the colliders stay on
     lv.touch("Spikes");
-    lv.run();
+    lv.step();
     lv.pl().isdeath = true;
     lv.pl().deathhh = true;
     lv.pl().waterdrown = true;
     lv.leave("Spikes");
-    lv.run();
+    lv.step();
     EXPECT_FALSE(lv.pl().isdeath);
     EXPECT_FALSE(lv.pl().deathhh);
     EXPECT_TRUE(lv.pl().waterdrown);
@@ -141,7 +204,7 @@ TEST(PlayerDeath, GraceStopsDeathContacts) {
     settled(lv);
     lv.pl().deathtimeRespawn = true;
     lv.touch("Spikes");
-    lv.run();
+    lv.step();
     EXPECT_FALSE(lv.pl().isdeath);
 }
 
@@ -149,29 +212,89 @@ TEST(PlayerDeath, NoCheckpointNoContinueThenFailurePanel) {
     Level lv;
     settled(lv);
     lv.touch("Spikes");
-    lv.run();
+    lv.step();
     EXPECT_FALSE(lv.any("ContinueButton").activeSelf());
     EXPECT_TRUE(lv.any("Explosion").activeSelf());
-    EXPECT_FALSE(lv.ball().require<Sprite>().enabled());
+    for (const Sprite* s : lv.ball().getAllInChildren<Sprite>()) EXPECT_FALSE(s->enabled()) << s->object().path();
     EXPECT_FALSE(lv.obj("Main Camera").get("camerafollow")->type().field("ydirection")->get(
         *lv.obj("Main Camera").get("camerafollow")).boolean);
-    lv.run(80);  // past the 1.5 s wait
-    EXPECT_TRUE(lv.any("DeathPanel").activeSelf());
+    // Explosion for 0.4 s, the failure panel at 1.5 s: not a frame before, in the frame it is due.
+    lv.run(23);
+    EXPECT_TRUE(lv.any("Explosion").activeSelf());
+    lv.run(1);
     EXPECT_FALSE(lv.any("Explosion").activeSelf());
+    lv.run(89 - 24);
+    EXPECT_FALSE(lv.any("DeathPanel").activeSelf());
+    lv.run(1);
+    EXPECT_TRUE(lv.any("DeathPanel").activeSelf());
 }
 
-TEST(PlayerDeath, DrowningOffersNoContinueAndFades) {
+TEST(PlayerDeath, DrowningOffersNoContinueAndFadesWhatThePlayerSees) {
     Level lv;
     settled(lv);
     lv.pl().checkName = "CP1";
     lv.touch("Sea");
-    lv.run();
+    lv.step();
     EXPECT_FALSE(lv.any("ContinueButton").activeSelf());
     EXPECT_TRUE(lv.any("Bubbles").activeSelf());
-    EXPECT_NEAR(lv.ball().require<Sprite>().color.a, 0.75f, 1e-6);
+    // The ball's own sprite and the character look over it fade alike.
+    for (const Sprite* s : lv.ball().getAllInChildren<Sprite>()) EXPECT_NEAR(s->color.a, 0.75f, 1e-6) << s->object().path();
     EXPECT_EQ(lv.pl().OrangeJumpSpeed, 0);
     EXPECT_TRUE(lv.pl().EnemInfo);
+    // The failure panel 2.1 s after the drowning: not a frame before, in the frame it is due.
+    lv.run(125);
+    EXPECT_FALSE(lv.any("DeathPanel").activeSelf());
+    lv.run(1);
+    EXPECT_TRUE(lv.any("DeathPanel").activeSelf());
 }
+
+TEST(PlayerDeath, ARespawnShowsTheBallAgainAtFullColour) {
+    Level lv;
+    settled(lv);
+    lv.touch("CP1");
+    lv.step();
+    lv.lift();
+    lv.step();
+    lv.leave("CP1");
+    lv.touch("Sea");  // drowned: faded
+    lv.step();
+    lv.leave("Sea");
+    lv.pl().deneme();
+    lv.step();
+    for (const Sprite* s : lv.ball().getAllInChildren<Sprite>()) {
+        EXPECT_TRUE(s->enabled()) << s->object().path();
+        EXPECT_EQ(s->color, Color::white()) << s->object().path();
+    }
+}
+
+struct DrownedThenDeathCase {
+    const char* character;
+};
+class PlayerDrownedDeath : public ::testing::TestWithParam<DrownedThenDeathCase> {};
+
+TEST_P(PlayerDrownedDeath, ADeadlyTouchOnTheWayDownTurnsTheCollidersOffAndNothingMore) {
+    Level lv([&](Prefs& p) { p.setText("Character", GetParam().character); });
+    settled(lv);
+    lv.touch("Sea");
+    lv.step();
+    ASSERT_TRUE(lv.pl().waterdrown);
+    const Vec3 sinking = lv.ball().position();
+    lv.touch("Spikes");
+    lv.step();
+    player& pl = lv.pl();
+    EXPECT_FALSE(lv.ball().require<CircleCollider>().enabled());
+    EXPECT_FALSE(pl.getCol->enabled());
+    EXPECT_TRUE(pl.waterdrown);
+    EXPECT_FALSE(pl.isdeath);
+    EXPECT_EQ(pl.doubleliferedball, 0) << "the spare life is kept";
+    EXPECT_NEAR(lv.ball().position().x, sinking.x, 0.5f) << "no respawn under the drowning panel";
+    lv.run(130);
+    EXPECT_TRUE(lv.any("DeathPanel").activeSelf());
+    EXPECT_FALSE(lv.any("ContinueButton").activeSelf());
+}
+INSTANTIATE_TEST_SUITE_P(Table, PlayerDrownedDeath,
+                         ::testing::Values(DrownedThenDeathCase{"Orange"}, DrownedThenDeathCase{"Tomato"}),
+                         [](const auto& i) { return std::string(i.param.character); });
 
 // --- checkpoints and continue -------------------------------------------------------------------
 
@@ -179,9 +302,9 @@ TEST(PlayerCheckpoint, StartPointNeverCounts) {
     Level lv;
     settled(lv);
     lv.touch("StartPoint");
-    lv.run();
+    lv.step();
     lv.leave("StartPoint");
-    lv.run();
+    lv.step();
     EXPECT_EQ(lv.pl().checkName, "");
     EXPECT_NEAR(lv.obj("Respawn").position().x, 0.0f, 1e-3);
     EXPECT_TRUE(lv.obj("StartPoint").require<BoxCollider>().enabled());
@@ -191,10 +314,10 @@ TEST(PlayerCheckpoint, LeavingACheckpointMovesTheMarkerOnceAndTheContinueRespawn
     Level lv;
     settled(lv);
     lv.touch("CP1");
-    lv.run();
+    lv.step();
     const Vec3 cp = lv.obj("CP1").position();
     lv.lift();  // the ball leaves the checkpoint
-    lv.run();
+    lv.step();
     EXPECT_EQ(lv.pl().checkName, "CP1");
     EXPECT_NEAR(lv.obj("Respawn").position().x, cp.x, 1e-3);
     EXPECT_FALSE(lv.obj("CP1").require<BoxCollider>().enabled());
@@ -204,13 +327,13 @@ TEST(PlayerCheckpoint, LeavingACheckpointMovesTheMarkerOnceAndTheContinueRespawn
     lv.obj("Crate").setPosition({61, 9, 0});
     lv.obj("Crate").setEulerAngles({0, 0, 80});
     lv.touch("Spikes");
-    lv.run();
+    lv.step();
     EXPECT_TRUE(lv.any("ContinueButton").activeSelf());
     EXPECT_EQ(lv.any("ContinueButton").requireChild("Text").require<Text>().text, "      CONTINUE");
     EXPECT_FALSE(lv.any("ContinueButton").requireChild("Image").activeSelf());
 
     lv.pl().deneme();
-    lv.run();
+    lv.step();
     player& pl = lv.pl();
     EXPECT_FALSE(pl.checkPo);
     EXPECT_FALSE(pl.isdeath);
@@ -245,9 +368,9 @@ TEST_P(PlayerFinish, WritesProgressOnce) {
     settled(lv);
     for (int pass = 0; pass < 2; ++pass) {  // a second finish contact raises nothing
         lv.touch("FinishLine");
-        lv.run();
+        lv.step();
         lv.leave("FinishLine");
-        lv.run();
+        lv.step();
     }
     Prefs& p = *lv.h.prefs;
     EXPECT_TRUE(lv.pl().Finish) << c.what;
@@ -257,7 +380,7 @@ TEST_P(PlayerFinish, WritesProgressOnce) {
     EXPECT_EQ(p.getInt("f1"), c.f1 ? 1 : 0) << c.what;
     EXPECT_EQ(p.getInt("typeArena"), c.forest ? 1 : 0) << c.what;
     EXPECT_EQ(lv.any("Stars").require<Text>().text, std::to_string(c.stars)) << c.what;
-    lv.run(90);
+    lv.run(130);
     EXPECT_TRUE(lv.any("FinishPanel").activeSelf()) << c.what;
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -275,7 +398,7 @@ TEST(PlayerFinish, ExtraRewardPaysOncePerRun) {
     lv.pl().StarCount = 3;
     settled(lv);
     lv.touch("FinishLine");
-    lv.run();
+    lv.step();
     lv.pl().DoubleStarRewarded();
     lv.pl().DoubleStarRewarded();
     EXPECT_EQ(lv.h.prefs->getInt("TotalStar"), 13);
@@ -297,7 +420,7 @@ class PlayerLanguage : public ::testing::TestWithParam<LanguageCase> {};
 TEST_P(PlayerLanguage, PanelTexts) {
     const LanguageCase& c = GetParam();
     Level lv([&](Prefs& p) { p.setText("Language", c.stored); });
-    lv.run();
+    lv.step();
     EXPECT_EQ(lv.any("PausedText").require<Text>().text, c.paused);
     EXPECT_EQ(lv.any("Canvas/DeathPanel/Home/Text").require<Text>().text, "MENU");
     EXPECT_EQ(lv.any("Canvas/DeathPanel/restart/Text").require<Text>().text, c.restart);
@@ -310,9 +433,9 @@ TEST_P(PlayerLanguage, PanelTexts) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayerLanguage,
-    ::testing::Values(LanguageCase{"", "PAUSED", "RESTART", "FAILED", "NEXT LEVEL", "CONGRULATIONS"},
-                      LanguageCase{"English", "PAUSED", "RESTART", "FAILED", "NEXT LEVEL", "CONGRULATIONS"},
-                      LanguageCase{"turkish", "PAUSED", "RESTART", "FAILED", "NEXT LEVEL", "CONGRULATIONS"},
+    ::testing::Values(LanguageCase{"", "PAUSED", "RESTART", "FAILED", "NEXT LEVEL", "CONGRATULATIONS"},
+                      LanguageCase{"English", "PAUSED", "RESTART", "FAILED", "NEXT LEVEL", "CONGRATULATIONS"},
+                      LanguageCase{"turkish", "PAUSED", "RESTART", "FAILED", "NEXT LEVEL", "CONGRATULATIONS"},
                       LanguageCase{"Turkish", "DURDURULDU", "YENİDEN OYNA", "GEÇİLEMEDİ", "SONRAKİ LEVEL",
                                    "TEBRİKLER"}));
 
@@ -329,7 +452,7 @@ TEST_P(PlayerAudio, SlidersDriveVolumesAndTheStore) {
         if (c.music >= 0) p.setFloat("Music", c.music);
         if (c.sound >= 0) p.setFloat("Sound", c.sound);
     });
-    lv.run();
+    lv.step();
     const float music = c.music < 0 ? 0 : c.music;
     const float sound = c.sound < 0 ? 0 : c.sound;
     EXPECT_EQ(lv.any("MusicCross").activeSelf(), c.musicCross);
@@ -351,13 +474,13 @@ TEST(PlayerPause, PauseStopsTimeAndShowsThePanel) {
     Level lv;
     settled(lv);
     lv.pl().isPause = true;
-    lv.run();
+    lv.step();
     EXPECT_FLOAT_EQ(lv.h.runtime.timeScale(), 0.0f);
     EXPECT_TRUE(lv.any("PausePanel").activeSelf());
     EXPECT_TRUE(lv.any("ContinueBtn").activeSelf());
     EXPECT_FALSE(lv.any("PauseButton").activeSelf());
     lv.pl().isPause = false;
-    lv.run();
+    lv.step();
     EXPECT_FLOAT_EQ(lv.h.runtime.timeScale(), 1.0f);
     EXPECT_FALSE(lv.any("PausePanel").activeSelf());
     EXPECT_TRUE(lv.any("PauseButton").activeSelf());

@@ -24,7 +24,7 @@ class PlayerProfile : public ::testing::TestWithParam<ProfileCase> {};
 TEST_P(PlayerProfile, StartAppliesTheRowOfTheStoredCharacter) {
     const ProfileCase& c = GetParam();
     Level lv([&](Prefs& p) { p.setText("Character", c.stored); });
-    lv.run();
+    lv.step();
     player& pl = lv.pl();
     EXPECT_FLOAT_EQ(pl.orangeSpeed, c.speed);
     EXPECT_EQ(pl.OrangeJumpSpeed, c.jump);
@@ -112,7 +112,7 @@ TEST_P(PlayerKeys, KeysSetAndClearTheRequests) {
     Level lv;
     lv.run(30);  // at rest on the floor
     lv.lift();   // in the air nothing but the keys changes the horizontal velocity
-    for (const Input& in : c.frames) lv.run(1, in);
+    for (const Input& in : c.frames) lv.step(in);
     EXPECT_EQ(lv.pl().left, c.left) << c.what;
     EXPECT_EQ(lv.pl().right, c.right) << c.what;
     const float vx = lv.body().velocity().x;
@@ -133,21 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"both held, D released clears both",
                 {Level::keys({Key::A}), Level::keys({Key::D}, {}, {Key::A}), Level::keys({}, {Key::D}, {Key::A})},
                 false, false, -1},
-        KeyCase{"D pressed and released in one frame", {Level::keys({Key::D}, {Key::D})}, false, false, 0}));
+        // A press drives the ball for one step even when it is released before that step.
+        KeyCase{"D pressed and released in one frame", {Level::keys({Key::D}, {Key::D})}, false, false, 1}));
 
 TEST(PlayerKeys, DeadForGoodKeepsTheFlagsButAppliesNoVelocity) {
     Level lv;
     lv.run(30);
     lv.lift();
     lv.pl().deathhh = true;
-    lv.run(1, Level::keys({Key::D}));
+    lv.step(Level::keys({Key::D}));
     EXPECT_TRUE(lv.pl().right);
     EXPECT_NEAR(lv.body().velocity().x, 0.0f, 1e-3);
     EXPECT_TRUE(lv.pl().isfollow);
 
     lv.pl().deathhh = false;
     lv.pl().isdeath = true;  // killed by a contact alone does not stop the keys
-    lv.run(1, Level::keys({}, {}, {Key::D}));
+    lv.step(Level::keys({}, {}, {Key::D}));
     EXPECT_NEAR(lv.body().velocity().x, 6.0f, 1e-3);
 }
 
@@ -156,7 +157,7 @@ TEST(PlayerKeys, OnScreenRequestsMoveTheBallToo) {
     lv.run(30);
     lv.lift();
     lv.pl().right = true;
-    lv.run();
+    lv.step();
     EXPECT_NEAR(lv.body().velocity().x, 6.0f, 1e-3);
 }
 
@@ -177,7 +178,7 @@ TEST_P(PlayerGravity, EveryStepSetsTheGravityScale) {
     pl.isSea = c.sea;
     pl.isGrounded = c.grounded;
     pl.isinwater = c.water;
-    lv.run();
+    lv.step();
     EXPECT_FLOAT_EQ(lv.body().gravityScale(), c.gravity);
     EXPECT_EQ(pl.JumpTime, !c.grounded);
 }
@@ -202,7 +203,7 @@ class PlayerIdle : public ::testing::TestWithParam<IdleCase> {};
 TEST_P(PlayerIdle, IdleBelowThirtyDegreesPerSecond) {
     const IdleCase& c = GetParam();
     Level lv;
-    lv.run();
+    lv.step();
     player& pl = lv.pl();
     Animator& a = lv.ball().require<Animator>();
     a.setBool("idle", c.idleBefore);

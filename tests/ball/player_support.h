@@ -58,12 +58,27 @@ struct Level {
     Object& ball() { return obj("Player"); }
     Body& body() { return ball().require<Body>(); }
 
-    /// Runs frames and fails on a stopped scene. A frame of 25 ms holds one or two physics
-    /// steps, never none, so every key change of a frame reaches the ball.
-    void run(int frames = 1, const Input& in = Input()) {
-        for (int i = 0; i < frames; ++i) h.runtime.frame(0.025f, in);
+    /// Runs frames of the game's real 1/60 s and fails on a stopped scene. Five frames in six
+    /// hold a physics step; the first frame of a scene holds none.
+    void run(int frames = 1, const Input& in = Input()) { runAt(kFrame, frames, in); }
+    /// The same at another display rate: frames of `dt` seconds.
+    void runAt(float dt, int frames, const Input& in = Input()) {
+        for (int i = 0; i < frames; ++i) h.runtime.frame(dt, in);
         ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
     }
+    /// One frame with `in`, then frames with its held keys (and no new edges) until a physics
+    /// step has run: what a contact or a key needs to take effect.
+    void step(const Input& in = Input()) { steps(1, in); }
+    /// The same until `n` physics steps have run (a force added in a contact acts in the next one).
+    void steps(int n, const Input& in = Input()) {
+        const long until = h.runtime.scene()->stepCount() + n;
+        run(1, in);
+        Input held = in;
+        held.went_down.reset();
+        held.went_up.reset();
+        for (int guard = 0; guard < 4 * n && h.runtime.scene()->stepCount() < until; ++guard) run(1, held);
+    }
+    static constexpr float kFrame = 1.0f / 60.0f;
     /// Puts a parked prop onto the ball; its contact begins in the next physics step.
     void touch(const std::string& name) { obj(name).setPosition(ball().position()); }
     /// Parks a prop far away again; its contact ends in the next physics step.

@@ -73,11 +73,11 @@ TEST(PlayerZones, ABirdIsRemovedWithItsSoundAndTheBallBouncesFromTheAir) {
     lv.run(30);
     Object& bird = zone(lv, "Bird", "bird");
     lv.lift();
-    lv.run();
+    lv.step();
     lv.pl().isGrounded = false;
     float before = lv.body().velocity().y;
     bird.setPosition(lv.ball().position());
-    lv.run();
+    lv.steps(2);  // the contact, then the step the bounce's force acts in
     EXPECT_FALSE(bird.activeSelf());
     EXPECT_TRUE(lv.obj("ExcoSound").require<SoundSource>().isPlaying());
     EXPECT_GT(lv.body().velocity().y, before + 1.0f);  // the bounce, against gravity

@@ -82,6 +82,63 @@ TEST(PhysicsContacts, EachColliderOfAnObjectIsItsOwnContact) {
                                         "end Ball<Trigger:boxCollider", "end Ball<Trigger:boxCollider"}));
 }
 
+// --- touches: one answer per pair of objects ----------------------------------------------
+
+TEST(PhysicsTouches, ATouchIsAnsweredOnceWhateverCollidersEitherSideHas) {
+    // The ball has a circle and a box on its own object and a child trigger on its body (as the
+    // level ball's feet); the flag has two boxes. Five pairs of colliders touch and untouch.
+    PhysicsHarness h;
+    h.build([](SceneRuntime& s) {
+        Object& ball = makeObject(s, "Ball", {0, 3});
+        addBody(s, ball);
+        addCircle(s, ball, 0.25f);
+        addBox(s, ball, {0.4f, 0.4f});
+        addRecorder(s, ball);
+        Object& feet = makeObject(s, "Feet", {0, 2.9f}, &ball);  // world position, just below the centre
+        addCircle(s, feet, 0.2f, true);
+        Object& flag = makeObject(s, "Flag", {0, 0});
+        addBox(s, flag, {2, 0.5f}, true);
+        addBox(s, flag, {1.5f, 0.4f}, true);
+        addRecorder(s, flag);
+    });
+    h.simulate(2.0f);
+    EXPECT_EQ(heardBy("Ball", contactLog()).size(), 12u) << "each pair is still told on its own";
+    EXPECT_EQ(heardBy("Ball", touchLog()).size(), 2u);
+    EXPECT_EQ(heardBy("Ball", touchLog()).front().substr(0, 11), "begin Ball<");
+    EXPECT_EQ(heardBy("Ball", touchLog()).back().substr(0, 9), "end Ball<");
+    // The feet are an object of their own: the flag hears the ball and the feet, once each.
+    std::vector<std::string> flag;
+    for (const std::string& l : heardBy("Flag", touchLog())) flag.push_back(l.substr(0, l.find(':')));
+    EXPECT_EQ(sorted(flag), (std::vector<std::string>{"begin Flag<Ball", "begin Flag<Feet", "end Flag<Ball", "end Flag<Feet"}));
+}
+
+TEST(PhysicsTouches, ATouchLastsUntilItsLastPairIsCut) {
+    PhysicsHarness h;
+    CircleCollider* circle = nullptr;
+    BoxCollider* box = nullptr;
+    h.build([&](SceneRuntime& s) {
+        Object& ball = makeObject(s, "Ball", {0, 0});
+        addBody(s, ball).setGravityScale(0);
+        circle = &addCircle(s, ball, 0.25f);
+        box = &addBox(s, ball, {0.4f, 0.4f});
+        addRecorder(s, ball);
+        Object& zone = makeObject(s, "Zone", {0, 0});
+        addBox(s, zone, {2, 2}, true);
+    });
+    h.steps(2);
+    ASSERT_EQ(heardBy("Ball", touchLog()), (std::vector<std::string>{"begin Ball<Zone:boxCollider"}));
+    circle->setEnabled(false);
+    h.steps(2);
+    EXPECT_EQ(heardBy("Ball", touchLog()).size(), 1u) << "the box still touches";
+    box->setEnabled(false);
+    EXPECT_EQ(heardBy("Ball", touchLog()),
+              (std::vector<std::string>{"begin Ball<Zone:boxCollider", "end Ball<Zone:boxCollider"}));
+    circle->setEnabled(true);
+    h.steps(2);
+    EXPECT_EQ(heardBy("Ball", touchLog()).back(), "begin Ball<Zone:boxCollider") << "a new touch";
+    EXPECT_EQ(heardBy("Ball", touchLog()).size(), 3u);
+}
+
 // --- pairs without a dynamic body ---------------------------------------------------------
 
 enum class Moves { ByVelocity, ByScript };

@@ -12,17 +12,23 @@
 
 namespace plimo::physics_test {
 
-/// Every contact call any recorder received, in order: "begin Trigger<Ball:circleCollider"
-/// means the Trigger object heard a begin with Ball's circle collider.
+/// Every pair call any recorder received, in order: "begin Trigger<Ball:circleCollider"
+/// means the Trigger object heard a pair of colliders with Ball's circle collider begin.
 inline std::vector<std::string>& contactLog() {
     static std::vector<std::string> log;
     return log;
 }
 
+/// The same for touches (once per pair of objects), in the same form.
+inline std::vector<std::string>& touchLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
 /// The lines heard by one receiver.
-inline std::vector<std::string> heardBy(const std::string& receiver) {
+inline std::vector<std::string> heardBy(const std::string& receiver, const std::vector<std::string>& log = contactLog()) {
     std::vector<std::string> out;
-    for (const auto& l : contactLog()) {
+    for (const auto& l : log) {
         size_t sp = l.find(' ');
         if (l.compare(sp + 1, receiver.size() + 1, receiver + "<") == 0) out.push_back(l);
     }
@@ -34,23 +40,25 @@ public:
     static constexpr const char* kType = "PhysicsContactRecorder";
     static void declare(Declaration<ContactRecorder>&) {}
 
-    /// Optional reactions, called after the contact is logged.
+    /// Optional reactions to pairs, called after the pair is logged.
     std::function<void(const Contact&)> whenBegin;
     std::function<void(const Contact&)> whenEnd;
 
-    void onContactBegin(const Contact& c) override {
-        note("begin", c);
+    void onColliderContactBegin(const Contact& c) override {
+        note(contactLog(), "begin", c);
         if (whenBegin) whenBegin(c);
     }
-    void onContactEnd(const Contact& c) override {
-        note("end", c);
+    void onColliderContactEnd(const Contact& c) override {
+        note(contactLog(), "end", c);
         if (whenEnd) whenEnd(c);
     }
+    void onContactBegin(const Contact& c) override { note(touchLog(), "begin", c); }
+    void onContactEnd(const Contact& c) override { note(touchLog(), "end", c); }
 
 private:
-    void note(const char* what, const Contact& c) {
-        contactLog().push_back(std::string(what) + " " + object().name() + "<" + c.other->name() + ":" +
-                               c.otherCollider->type().name);
+    void note(std::vector<std::string>& log, const char* what, const Contact& c) {
+        log.push_back(std::string(what) + " " + object().name() + "<" + c.other->name() + ":" +
+                      c.otherCollider->type().name);
     }
 };
 
@@ -71,6 +79,7 @@ struct PhysicsHarness : test::Harness {
         test::registerOnce<ContactRecorder>();
         test::registerOnce<StepScript>();
         contactLog().clear();
+        touchLog().clear();
     }
 
     SceneRuntime& build(const std::function<void(SceneRuntime&)>& fn) { return runtime.startScene("physics", fn); }
