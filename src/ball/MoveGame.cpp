@@ -1,26 +1,22 @@
 #include "ball/MoveGame.h"
 
 #include "ball/player.h"
+#include "state/characters.h"
+#include "state/names.h"
+#include "state/prefs_keys.h"
 
 namespace plimo {
 
-int MoveGame::lookIndexOf(const std::string& character) {
-    if (character == "Corona") return 1;
-    if (character == "Tomato") return 2;
-    if (character == "Football") return 3;
-    if (character == "Quillo") return 4;
-    if (character == "Lemon") return 5;
-    return 0;
-}
+int MoveGame::lookIndexOf(const std::string& character) { return characters::of(character).lookIndex; }
 
 void MoveGame::onSetUp() {
     SeaSpeed = 0.0f;
-    JumpSound = &find("JumpSound").require<SoundSource>();
+    JumpSound = &find(names::JumpSound).require<SoundSource>();
     if (isbeach) {
-        Water = &find("watter").require<BoxCollider>();
+        Water = &find(names::watter).require<BoxCollider>();
         Water->setEnabled(false);
     }
-    whichcharacter = prefs().getText("Character");
+    whichcharacter = prefs().getText(keys::Character);
     int shown = lookIndexOf(whichcharacter);
     for (Object* look : characters)
         if (look) look->setActive(false);
@@ -29,7 +25,7 @@ void MoveGame::onSetUp() {
                                             std::to_string(shown) + " for the character \"" +
                                             whichcharacter + "\"");
     characters[static_cast<size_t>(shown)]->setActive(true);
-    Object& ball = find("Player");
+    Object& ball = find(names::Player);
     Pl = &ball.require<player>();
     Rb = &ball.require<Body>();
 }
@@ -138,26 +134,26 @@ void MoveGame::PauseeButton() {
 
 void MoveGame::ContinuButton() {
     Pl->isPause = !Pl->isPause;
-    prefs().setFloat("Music", need(Pl->GameMscSlider, "GameMscSlider").value());
-    prefs().setFloat("Sound", need(Pl->SoundSlider, "SoundSlider").value());
+    prefs().setFloat(keys::Music, need(Pl->GameMscSlider, "GameMscSlider").value());
+    prefs().setFloat(keys::Sound, need(Pl->SoundSlider, "SoundSlider").value());
 }
 
 void MoveGame::StartCheckPoint() { Pl->checkPo = true; }
 
 void MoveGame::Menu() {
-    prefs().setInt("typeArena", Pl->isforestarena ? 1 : 0);
-    engine().loadScene("menu");
+    prefs().setInt(keys::typeArena, Pl->isforestarena ? 1 : 0);
+    engine().loadScene(names::MenuScene);
 }
 
 void MoveGame::Restart() { engine().reloadScene(); }
 
 void MoveGame::FinishMenu() {
-    engine().loadScene("menu");
+    engine().loadScene(names::MenuScene);
     // The scene changes only at the end of the frame: a second press must not pay again.
     if (finishPaid_) return;
     finishPaid_ = true;
     Pl->TotalStar += Pl->StarCount;
-    prefs().setInt("TotalStar", Pl->TotalStar);
+    prefs().setInt(keys::TotalStar, Pl->TotalStar);
 }
 
 void MoveGame::DoubleStarRewarded() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "state/names.h"
 
 namespace plimo {
 
@@ -61,8 +62,8 @@ public:
             .handler("Restart", &MoveGame::Restart)
             .handler("FinishMenu", &MoveGame::FinishMenu)
             .handler("DoubleStarRewarded", &MoveGame::DoubleStarRewarded)
-            .looksUp("Player", "player")
-            .looksUp("JumpSound", "sound");
+            .looksUp(names::Player, "player")
+            .looksUp(names::JumpSound, "sound");
     }
 
     void onSetUp() override;

@@ -1,6 +1,10 @@
 #include "ball/player.h"
 
 #include "camera/camerafollow.h"
+#include "state/characters.h"
+#include "state/names.h"
+#include "state/prefs_keys.h"
+#include "state/tags.h"
 
 #include <array>
 
@@ -14,14 +18,6 @@ constexpr float kGravityGround = 7.0f;
 constexpr float kIdleSpin = 30.0f;  // degrees per second
 constexpr float kProgressOffset = 18.0f;
 
-const std::array<player::Profile, 6> kProfiles = {{
-    {"Orange", 300.0f, 5500, "idle", "prehorror", false, Color()},
-    {"Corona", 290.0f, 5650, "coronaidle", "coronahoror", true, Color(0, 1, 0, 1)},
-    {"Tomato", 300.0f, 5600, "tooidle", "toohorror", true, Color(1, 0, 0, 1)},
-    {"Football", 320.0f, 5600, "fooidle", "foohorror", true, Color(0.5f, 0.5f, 0.5f, 1)},
-    {"Quillo", 300.0f, 5500, "quilloidle", "quillohorror", false, Color()},
-    {"Lemon", 310.0f, 5650, "lidle", "lhorror", true, Color(1, 235.0f / 255.0f, 4.0f / 255.0f, 1)},
-}};
 
 }  // namespace
 
@@ -134,23 +130,16 @@ void player::declare(Declaration<player>& d) {
         .handler("SetMsc", &player::SetMsc)
         .handler("NoneSound", &player::NoneSound)
         .handler("ResetNoneSound", &player::ResetNoneSound)
-        .looksUp("Main Camera", "camerafollow")
-        .looksUp("JumpSound", "sound")
-        .looksUp("GroundHitSmoke", "particles")
-        .looksUp("restart")
+        .looksUp(names::MainCamera, "camerafollow")
+        .looksUp(names::JumpSound, "sound")
+        .looksUp(names::GroundHitSmoke, "particles")
+        .looksUp(names::restart)
         .looksUpChild("ContinueButton", "Text")
         .looksUpChild("ContinueButton", "Image")
         .looksUpChild("DeathPanel", "Home/Text")
         .looksUpChild("DeathPanel", "Text (1)")
         .looksUpChild("FinishPanel", "Button/Text")
         .looksUpChild("FinishPanel", "Text (2)");
-}
-
-const player::Profile& player::profileOf(const std::string& character) {
-    // "Orange" is the fallback, so the search starts after it.
-    for (size_t i = 1; i < kProfiles.size(); ++i)
-        if (character == kProfiles[i].id) return kProfiles[i];
-    return kProfiles[0];
 }
 
 std::vector<Sprite*> player::ballSprites() const {
@@ -172,7 +161,7 @@ void player::onSetUp() {
 }
 
 void player::onStart() {
-    allStars = scene().findAllWithTag("star");
+    allStars = scene().findAllWithTag(tags::star);
     for (Object* star : allStars) star->require<CircleCollider>().setTrigger(true);
 
     SetCheckpointText();
@@ -180,7 +169,7 @@ void player::onStart() {
     isinCark = false;
     need(ContinueButton, "ContinueButton").setActive(false);
 
-    JumpSound = &find("JumpSound").require<SoundSource>();
+    JumpSound = &find(names::JumpSound).require<SoundSource>();
     music().volume = 0.5f;
 
     waterdrown = false;
@@ -189,9 +178,9 @@ void player::onStart() {
     need(BuubleParticle, "BuubleParticle").setActive(false);
     doubleliferedball = 0;
 
-    whichcharacter = prefs().getText("Character");
+    whichcharacter = prefs().getText(keys::Character);
 
-    Maincamera = &find("Main Camera").require<camerafollow>();
+    Maincamera = &find(names::MainCamera).require<camerafollow>();
     if (!isBossScene) isCamYdir = Maincamera->ydirection;
 
     GetDataSlider();
@@ -203,9 +192,9 @@ void player::onStart() {
 
 void player::StartFunc() {
     isPause = false;
-    GetbtnName = prefs().getInt("GetBtn");
-    levelcount = prefs().getInt("LevelCount");
-    forestlevelCount = prefs().getInt("ForestCount");
+    GetbtnName = prefs().getInt(keys::GetBtn);
+    levelcount = prefs().getInt(keys::LevelCount);
+    forestlevelCount = prefs().getInt(keys::ForestCount);
 
     need(CheckPoints, "CheckPoints").object().setActive(false);
 
@@ -223,9 +212,9 @@ void player::StartFunc() {
 
     GetObjectAfterContinue();
 
-    TotalStar = prefs().getInt("TotalStar");
+    TotalStar = prefs().getInt(keys::TotalStar);
 
-    const Profile& p = profileOf(whichcharacter);
+    const Character& p = characters::of(whichcharacter);
     orangeSpeed = p.speed;
     OrangeJumpSpeed = p.jump;
     AnimNameidle = p.idle;
@@ -234,7 +223,7 @@ void player::StartFunc() {
 }
 
 void player::BackPropert() {
-    const Profile& p = profileOf(whichcharacter);
+    const Character& p = characters::of(whichcharacter);
     orangeSpeed = p.speed;
     OrangeJumpSpeed = p.jump;
 }
@@ -252,9 +241,9 @@ void player::onFrame() {
     SetPause();
     CalculateDistance();
     SetMsc();
-    if (isballonScene || isBossScene) checkName = "Dolu";
+    if (isballonScene || isBossScene) checkName = names::AlwaysContinue;
     isStopCharacter();
-    if (isyay && (deathhh || isdeath)) need(Yay, "Yay").setBool("Touched", false);
+    if (isyay && (deathhh || isdeath)) need(Yay, "Yay").setBool(names::Touched, false);
 }
 
 void player::onPhysicsStep() {

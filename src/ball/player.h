@@ -112,6 +112,9 @@ public:
     /// Optional: a short effect played where a collected star was.
     ParticleEffect* StarPop = nullptr;
 
+    /// The ball in a contact of another object: the touching object is the ball itself.
+    static player* in(const Contact& c);
+
     // --- engine calls -----------------------------------------------------
     void onSetUp() override;
     void onStart() override;
@@ -172,18 +175,6 @@ public:
     void NoneSound();
     void ResetNoneSound();
 
-    /// The profile table: speed, jump force, animation names and explosion tint.
-    struct Profile {
-        const char* id;
-        float speed;
-        int jump;
-        const char* idle;
-        const char* fright;
-        bool tinted;
-        Color tint;
-    };
-    /// The row of `character`; any unlisted text, the empty one included, gives "Orange".
-    static const Profile& profileOf(const std::string& character);
 
 private:
     Routine WaitColor();
@@ -194,6 +185,12 @@ private:
     Routine WaitFordeathtime();
     Routine WaitForFinish();
 
+    struct ContactRule;
+    /// The rule for touches of objects with this tag, or null.
+    static const ContactRule* contactRule(std::string_view tag);
+    void enemyRemoved(Object& removed, ParticleEffect& effect);
+    void stomp(Object& head);
+    void collectStar(Object& star);
     void finishContact();
     void passCheckpoint(Object& cp);
     void setCameraYdirection(bool on);

@@ -4,163 +4,30 @@
 #include "ball/player.h"
 
 #include "camera/camerafollow.h"
+#include "state/characters.h"
+#include "state/language.h"
+#include "state/names.h"
+#include "state/prefs_keys.h"
 
 namespace plimo {
 
 namespace {
 
-constexpr float kSmokeDrop = 0.4f;
-constexpr float kEffectDrop = 1.0f;
-constexpr float kCopyDrop = 0.2f;
 constexpr float kBossHitDamage = 15.0f;
-constexpr double kStarLock = 0.01;
-constexpr int kFishWaterJump = 5650;
-constexpr float kFishWaterGravity = 2.0f;
-constexpr float kFishDryGravity = 7.0f;
-constexpr float kFishMassAfterWater = 10.0f;
 constexpr int kFirstForestLevel = 76;
 constexpr int kLastArenaLevel = 75;
 constexpr float kRespawnOffset = 2.0f;
 constexpr float kBalloonMarkerOffset = 0.9f;
 
-bool turkish(const Prefs& p) { return p.getText("Language") == "Turkish"; }
-
-Text& textOf(const Object& parent, const char* childPath) { return parent.requireChild(childPath).require<Text>(); }
+Text& textOf(const Object& parent, std::string_view childPath) { return parent.requireChild(childPath).require<Text>(); }
 
 }  // namespace
 
-// --- contacts -------------------------------------------------------------------
-
-void player::onContactBegin(const Contact& c) {
-    Object& other = *c.other;
-    const std::string& tag = other.tag();
-    const bool bothDead = isdeath && deathhh;
-    const Vec3 ball = object().position();
-
-    if (tag == "Ground") {
-        isGrounded = true;
-        Object& smoke = find("GroundHitSmoke");
-        smoke.setPosition({ball.x, ball.y - kSmokeDrop, ball.z});
-        smoke.require<ParticleEffect>().play();
-    } else if (tag == "Boss") {
-        isexxcorona = true;
-        BossEnemy();
-        if (isexxcorona) TriggerEnemyGreen();
-    } else if (tag == "yay") {
-        if (!bothDead) {
-            other.require<Animator>().setBool("Touch", true);
-            isyay = true;
-        }
-    } else if (tag == "rightyay") {
-        if (!bothDead) {
-            other.require<Animator>().setBool("Touched", true);
-            issagyay = true;
-        }
-    } else if (tag == "bird" || tag == "flower") {
-        if (tag == "bird" && bothDead) return;
-        isexxcorona = true;
-        if (tag == "bird") {
-            other.setActive(false);
-        } else {
-            if (!other.parent()) scene().contentError(&other, "a \"flower\" object needs a parent to remove");
-            other.parent()->setActive(false);
-        }
-        find("ExcoSound").require<SoundSource>().play();
-        ParticleEffect& fx = tag == "bird" ? need(ExCorona, "ExCorona") : need(RedSmoke, "RedSmoke");
-        fx.play();
-        fx.object().setPosition({ball.x, ball.y - kEffectDrop, ball.z});
-        instantiate(fx.object(), {ball.x, ball.y - kCopyDrop, ball.z}, Quat::identity());
-        TriggerEnemyGreen();
-    } else if (tag == "exCorona") {
-        if (bothDead) return;
-        if (isGrounded) {
-            TomatoAndDeath();
-            return;
-        }
-        isexxcorona = true;
-        Object* body = other.parent();
-        if (!body) scene().contentError(&other, "an \"exCorona\" object needs a parent to remove");
-        const Vec3 at = other.position();
-        body->require<BoxCollider>().setEnabled(false);
-        body->setActive(false);
-        instantiate(need(ExCorona, "ExCorona").object(), {at.x, at.y - kCopyDrop, at.z}, Quat::identity());
-        TriggerEnemyGreen();
-    } else if (tag == "noneFollow") {
-        NoneFollow = true;
-    } else if (tag == "water") {
-        if (whichcharacter == "Corona") {
-            OrangeJumpSpeed = kFishWaterJump;
-            Rb->setGravityScale(kFishWaterGravity);
-            isinwater = true;
-            if (isSea) log("içinde");
-        } else {
-            WaterDrowned();
-        }
-    } else if (tag == "Eninfo") {
-        EnemInfo = true;
-    } else if (tag == "cark") {
-        EnemInfo = true;
-        isinCark = true;
-        find("carkSound").require<SoundSource>().play();
-    } else if (tag == "Finish") {
-        finishContact();
-    } else if (tag == "Death") {
-        if (!deathtimeRespawn) TomatoAndDeath();
-    } else if (tag == "pestil") {
-        pestil = true;
-    } else if (tag == "star") {
-        if (bothDead) return;
-        if (!isstartTime) {
-            StarCount += 1;
-            log("S");
-            isstartTime = true;
-            invoke("SetFalseStar", kStarLock);
-        }
-        if (StarPop) {
-            StarPop->object().setPosition(other.position());
-            StarPop->play();
-        }
-        destroy(other);
-        need(StarAudio, "StarAudio").play();
-    }
-}
-
-void player::onContactEnd(const Contact& c) {
-    Object& other = *c.other;
-    const std::string& tag = other.tag();
-    if (tag == "Eninfo") {
-        EnemInfo = false;
-    } else if (tag == "cark") {
-        EnemInfo = false;
-        isinCark = false;
-        find("carkSound").require<SoundSource>().stop();
-    } else if (tag == "yay") {
-        other.require<Animator>().setBool("Touch", false);
-        isyay = false;
-    } else if (tag == "rightyay") {
-        other.require<Animator>().setBool("Touched", false);
-        issagyay = false;
-    } else if (tag == "water") {
-        if (whichcharacter == "Corona") {
-            OrangeJumpSpeed = StartJumpSpeed;
-            Rb->setGravityScale(kFishDryGravity);
-            Rb->setMass(kFishMassAfterWater);
-            isinwater = false;
-            if (isSea) isGrounded = false;
-        }
-    } else if (tag == "Death") {
-        isdeath = false;
-        deathhh = false;
-    } else if (tag == "CheckPoint") {
-        if (other.name() != "StartPoint") passCheckpoint(other);
-    }
-}
-
 void player::BossEnemy() {
-    Object& bossObject = find("Boss");
-    Boss = bossObject.get("boss");
+    Object& bossObject = find(names::Boss);
+    Boss = bossObject.get(names::BossType);
     if (!Boss) scene().contentError(&bossObject, "player needs a boss on \"Boss\"");
-    const FieldInfo* health = Boss->type().field("bossHealt");
+    const FieldInfo* health = Boss->type().field(names::BossHealthField);
     if (!health) scene().contentError(&bossObject, "boss has no field \"bossHealt\"");
     float now = static_cast<float>(health->get(*Boss).number);
     std::string err = health->set(*Boss, Value::of(now - kBossHitDamage));
@@ -170,7 +37,7 @@ void player::BossEnemy() {
 
 void player::TriggerEnemyGreen() {
     if (deathhh || isGrounded) return;
-    find("ExcoSound").require<SoundSource>().play();
+    find(names::ExcoSound).require<SoundSource>().play();
     Rb->addForce({Rb->velocity().x, static_cast<float>(StartJumpSpeed)});
     isexxcorona = false;
 }
@@ -204,7 +71,7 @@ void player::TomatoAndDeath() {
     // kills nothing more, and a drowned tomato keeps its spare life rather than respawning under
     // the drowning panel.
     if (waterdrown) return;
-    if (whichcharacter == "Tomato") {
+    if (whichcharacter == characters::Tomato) {
         if (doubleliferedball != 1) {
             ResetCheckpo();
             doubleliferedball += 1;
@@ -245,8 +112,8 @@ void player::Checknet() {
         return;
     }
     button.setActive(true);
-    textOf(button, "Text").text = turkish(prefs()) ? "      DEVAM ET" : "      CONTINUE";
-    button.requireChild("Image").setActive(false);
+    textOf(button, names::Text).text = turkish(prefs()) ? "      DEVAM ET" : "      CONTINUE";
+    button.requireChild(names::Image).setActive(false);
 }
 
 void player::Explode() {
@@ -304,7 +171,7 @@ void player::ResetCheckpo() {
     need(DeathPanel, "DeathPanel").setActive(false);
     need(getCol, "getCol").setEnabled(true);
     music().play();
-    if (isyay) need(Yay, "Yay").setBool("Touched", false);
+    if (isyay) need(Yay, "Yay").setBool(names::Touched, false);
     EnemInfo = false;
     Rb->setVelocity({0.0f, 0.0f});
     resetAnimAllCharacter();
@@ -323,7 +190,7 @@ void player::ResetCheckpo() {
 
 void player::SetBAllon() {
     if (!isballonScene) return;
-    checkName = "Dolu";
+    checkName = names::AlwaysContinue;
     const Vec3 p = need(pushelement, "pushelement").position();
     need(CheckPoint, "CheckPoint").setPosition({p.x - kBalloonMarkerOffset, p.y, p.z});
 }
@@ -400,24 +267,24 @@ void player::finishContact() {
 
     Prefs& p = prefs();
     if (isforestarena) {
-        p.setInt("typeArena", 1);
+        p.setInt(keys::typeArena, 1);
         if (GetbtnName == kFirstForestLevel) {
             if (forestlevelCount < kLastArenaLevel) {
                 forestlevelCount = kLastArenaLevel;
-                p.setInt("ForestCount", kLastArenaLevel);
+                p.setInt(keys::ForestCount, kLastArenaLevel);
             }
-            if (StarCount >= HowManyStar) p.setInt("f1", 1);
+            if (StarCount >= HowManyStar) p.setInt(keys::FirstForestLocket, 1);
         }
         if (forestlevelCount < GetbtnName) {
             forestlevelCount += 1;
-            p.setInt("ForestCount", forestlevelCount);
+            p.setInt(keys::ForestCount, forestlevelCount);
         }
     } else {
         if (levelcount < GetbtnName) {
             levelcount += 1;
-            p.setInt("LevelCount", levelcount);
+            p.setInt(keys::LevelCount, levelcount);
         }
-        p.setInt("typeArena", 0);
+        p.setInt(keys::typeArena, 0);
     }
 
     if (StarCount >= HowManyStar) p.setInt(std::to_string(GetbtnName), 1);
@@ -435,22 +302,22 @@ void player::DoubleStarRewarded() {
     if (doubleStarPaid) return;
     doubleStarPaid = true;
     TotalStar += StarCount;
-    prefs().setInt("TotalStar", TotalStar);
+    prefs().setInt(keys::TotalStar, TotalStar);
 }
 
 // --- HUD ------------------------------------------------------------------------
 
 void player::SetLanguage() {
-    textOf(need(ContinueButton, "ContinueButton"), "Text").fontSize = 17;
+    textOf(need(ContinueButton, "ContinueButton"), names::Text).fontSize = 17;
     const bool tr = turkish(prefs());
     need(PausedText, "PausedText").text = tr ? "DURDURULDU" : "PAUSED";
     Object& death = need(DeathPanel, "DeathPanel");
     Object& finish = need(FinishPanel, "FinishPanel");
-    textOf(death, "Home/Text").text = "MENU";
-    textOf(find("restart"), "Text").text = tr ? "YENİDEN OYNA" : "RESTART";
-    textOf(death, "Text (1)").text = tr ? "GEÇİLEMEDİ" : "FAILED";
-    textOf(finish, "Button/Text").text = tr ? "SONRAKİ LEVEL" : "NEXT LEVEL";
-    textOf(finish, "Text (2)").text = tr ? "TEBRİKLER" : "CONGRATULATIONS";
+    textOf(death, names::HomeText).text = "MENU";
+    textOf(find(names::restart), names::Text).text = tr ? "YENİDEN OYNA" : "RESTART";
+    textOf(death, names::FailedText).text = tr ? "GEÇİLEMEDİ" : "FAILED";
+    textOf(finish, names::NextLevelText).text = tr ? "SONRAKİ LEVEL" : "NEXT LEVEL";
+    textOf(finish, names::CongratulationsText).text = tr ? "TEBRİKLER" : "CONGRATULATIONS";
 }
 
 void player::SetCheckpointText() {
@@ -462,8 +329,8 @@ void player::SetCheckpointText() {
 }
 
 void player::GetDataSlider() {
-    GetSoundCount = prefs().getFloat("Sound");
-    GetMusicCount = prefs().getFloat("Music");
+    GetSoundCount = prefs().getFloat(keys::Sound);
+    GetMusicCount = prefs().getFloat(keys::Music);
     need(GameMscSlider, "GameMscSlider").setValue(GetMusicCount);
     need(SoundSlider, "SoundSlider").setValue(GetSoundCount);
 }
@@ -498,8 +365,8 @@ void player::SetMsc() {
         ResetNoneSound();
     else
         NoneSound();
-    prefs().setFloat("Music", musicSlider.value());
-    prefs().setFloat("Sound", soundSlider.value());
+    prefs().setFloat(keys::Music, musicSlider.value());
+    prefs().setFloat(keys::Sound, soundSlider.value());
 }
 
 void player::NoneSound() {
@@ -507,7 +374,7 @@ void player::NoneSound() {
     need(CheckpointAudio, "CheckpointAudio").volume = 0.0f;
     if (JumpSound) JumpSound->volume = 0.0f;
     need(LoseAudio, "LoseAudio").volume = 0.0f;
-    if (isinCark) find("carkSound").require<SoundSource>().stop();
+    if (isinCark) find(names::carkSound).require<SoundSource>().stop();
 }
 
 void player::ResetNoneSound() {

@@ -5,7 +5,7 @@
 namespace plimo {
 
 void camerafollow::onFrame() {
-    target = &find("Player");
+    target = &find(names::Player);
     Pl = &target->require<player>();
     if (Pl->isdeath) return;
     if (isthereBack) forwardOnly();

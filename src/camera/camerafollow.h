@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "state/names.h"
 
 namespace plimo {
 
@@ -26,7 +27,7 @@ public:
             .field("offset", &camerafollow::offset)
             .field("yoffset", &camerafollow::yoffset)
             .field("ydirection", &camerafollow::ydirection)
-            .looksUp("Player", "player");
+            .looksUp(names::Player, "player");
     }
 
     void onFrame() override;

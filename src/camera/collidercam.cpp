@@ -1,5 +1,7 @@
 #include "camera/collidercam.h"
 
+#include "state/tags.h"
+
 namespace plimo {
 
 void collidercam::onSetUp() { need(ColBox, "ColBox"); }
@@ -7,7 +9,7 @@ void collidercam::onSetUp() { need(ColBox, "ColBox"); }
 bool collidercam::counts(const Contact& c) const {
     // Pairs, not touches: the box itself may sit on this object, and its own contacts would make
     // it flicker, so which of this object's colliders touched matters here.
-    return c.other && c.other->tag() == "Player" && c.ownCollider != ColBox;
+    return c.other && c.other->tag() == tags::Player && c.ownCollider != ColBox;
 }
 
 void collidercam::onColliderContactBegin(const Contact& c) {

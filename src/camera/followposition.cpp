@@ -2,7 +2,7 @@
 
 namespace plimo {
 
-void followposition::onStart() { Flight = &find("FlightCar"); }
+void followposition::onStart() { Flight = &find(names::FlightCar); }
 
 void followposition::onFrame() {
     if (!Flight) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "state/names.h"
 
 namespace plimo {
 
@@ -11,7 +12,7 @@ public:
 
     Object* Flight = nullptr;  ///< "FlightCar", found at start
 
-    static void declare(Declaration<followposition>& d) { d.looksUp("FlightCar"); }
+    static void declare(Declaration<followposition>& d) { d.looksUp(names::FlightCar); }
 
     void onStart() override;
     void onFrame() override;

@@ -334,14 +334,14 @@ public:
     }
 
     /// An object this type finds by exact name at run time; `component` must be on it if given.
-    Declaration& looksUp(const char* objectName, const char* component = "") {
-        info_.lookups.push_back({objectName, component});
+    Declaration& looksUp(std::string_view objectName, std::string_view component = "") {
+        info_.lookups.push_back({std::string(objectName), std::string(component)});
         return *this;
     }
 
     /// A child this type finds by name under the object that reference field `field` points to.
-    Declaration& looksUpChild(const char* field, const char* childName) {
-        info_.childLookups.push_back({field, childName});
+    Declaration& looksUpChild(std::string_view field, std::string_view childName) {
+        info_.childLookups.push_back({std::string(field), std::string(childName)});
         return *this;
     }
 
