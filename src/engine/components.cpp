@@ -248,7 +248,8 @@ void ParticleEffect::declare(Declaration<ParticleEffect>& d) {
         .field("playOnStart", &ParticleEffect::playOnStart)
         .field("count", &ParticleEffect::count)
         .field("size", &ParticleEffect::size)
-        .field("speed", &ParticleEffect::speed);
+        .field("speed", &ParticleEffect::speed)
+        .field("order", &ParticleEffect::order);
 }
 
 void LineDrawer::declare(Declaration<LineDrawer>& d) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+
+#include "engine/look_names.h"
 
 namespace plimo::draw {
 
@@ -201,14 +204,23 @@ void spikes(Pen& pen) {
     }
 }
 
+// A base plate, a steel coil seen from the side (stacked rings) and the red pad on top. The
+// coil keeps about the height's width however wide the spring is, so a wide pad still reads
+// as a spring.
 void spring(Pen& pen) {
-    pen.shape(rectPath({0, -0.42f}, {0.45f, 0.08f}), hex(0x5d6670), 0.02f);
-    Path coil;
-    for (int i = 0; i <= 8; ++i)
-        coil.push_back({(i % 2 == 0 ? -0.3f : 0.3f) * (i == 0 || i == 8 ? 0.0f : 1.0f), -0.34f + 0.66f * static_cast<float>(i) / 8.0f});
-    pen.line(coil, 0.09f, hex(0x7b848f));
-    pen.line(coil, 0.05f, hex(0xd6dbe0));
-    pen.shape(roundedRectPath({0, 0.4f}, {0.48f, 0.1f}, 0.06f, 4), hex(0xe53935), 0.025f);
+    const float a = std::max(aspect(pen.xf), 0.2f);
+    const float coilHalf = std::min(0.34f, 0.55f / a);
+    pen.shape(roundedRectPath({0, -0.42f}, {0.4f, 0.08f}, 0.04f, 3), hex(0x4a525c), 0.02f);
+    const int rings = 4;
+    for (int i = 0; i < rings; ++i) {
+        Vec2 c{0, -0.26f + 0.5f * static_cast<float>(i) / (rings - 1)};
+        Vec2 r{coilHalf, 0.09f};
+        pen.ring(c, r, hex(0x39414a), 0.12f);
+        pen.ring(c, r, hex(0xb9c3cd), 0.07f);
+        pen.line(arcPath(c, r, 200, 340, 10), 0.025f, hex(0xf2f5f8, 0.9f));
+    }
+    pen.shape(roundedRectPath({0, 0.38f}, {0.49f, 0.12f}, 0.07f, 4), hex(0xe53935), 0.03f);
+    pen.line({{-0.42f, 0.44f}, {0.42f, 0.44f}}, 0.03f, hex(0xffffff, 0.45f));
 }
 
 void saw(Pen& pen) {
@@ -261,15 +273,39 @@ void crate(Pen& pen) {
     pen.line({{-0.48f, 0.46f}, {0.48f, 0.46f}}, 0.02f, hex(0xffffff, 0.3f));
 }
 
+// A fixed number in [0, 1) for a pebble's cell and one of its properties.
+float scatter(int cell, int row, int property) {
+    std::uint32_t h = static_cast<std::uint32_t>(cell) * 0x9e3779b1u ^ static_cast<std::uint32_t>(row) * 0x85ebca77u ^
+                      static_cast<std::uint32_t>(property) * 0xc2b2ae3du;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    h *= 0x297a2d39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
+}
+
 void grass(Pen& pen) {
     Color soil = hex(0x9a6634);
     pen.poly(rectPath({0, -0.05f}, {0.5f, 0.45f}), soil);
     int n = std::max(2, static_cast<int>(std::lround(aspect(pen.xf) * 4)));
-    for (int i = 0; i < n * 2; ++i) {
-        float x = -0.45f + 0.9f * static_cast<float>((i * 7) % (n * 2)) / static_cast<float>(n * 2);
-        float y = -0.35f + 0.4f * static_cast<float>((i * 5) % 7) / 7.0f;
-        pen.disc({x, y}, {0.03f / std::max(aspect(pen.xf), 0.2f), 0.03f}, shade(soil, 0.8f));
-    }
+    // Pebbles scattered over the dirt: three rows of cells about twice as wide as they are
+    // high, each holding at most one pebble somewhere inside it, so that they line up neither
+    // in columns nor in rows, whatever the width of the ground.
+    const float a = std::max(aspect(pen.xf), 0.2f);
+    const int rows = 3;
+    const int cols = std::max(1, static_cast<int>(std::lround(a * 3.0f)));
+    const float cellW = 1.0f / static_cast<float>(cols), cellH = 0.5f / static_cast<float>(rows);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) {
+            if (scatter(c, r, 0) < 0.3f) continue;
+            float rad = 0.022f + 0.016f * scatter(c, r, 3);
+            float x = -0.5f + cellW * (static_cast<float>(c) + 0.15f + 0.7f * scatter(c, r, 1));
+            float y = -0.44f + cellH * (static_cast<float>(r) + 0.15f + 0.7f * scatter(c, r, 2));
+            Vec2 radius{rad / a, rad * (0.75f + 0.25f * scatter(c, r, 4))};
+            if (std::fabs(x) + radius.x > 0.5f) continue;  // none cut off at the ends
+            pen.disc({x, y}, radius, shade(soil, 0.78f));
+        }
     Path top{{-0.5f, 0.22f}};
     for (int i = 0; i <= n * 2; ++i) {
         float x = -0.5f + static_cast<float>(i) / static_cast<float>(n * 2);
@@ -278,7 +314,9 @@ void grass(Pen& pen) {
     top.push_back({0.5f, 0.5f});
     top.push_back({-0.5f, 0.5f});
     pen.poly(top, hex(0x5cbf3c));
-    pen.line({{-0.5f, 0.46f}, {0.5f, 0.46f}}, 0.05f, hex(0x8be05f));
+    // The light top band is a share of the height, never of the width: pieces of ground of
+    // different lengths side by side keep one line along the top.
+    pen.poly(rectPath({0, 0.455f}, {0.5f, 0.045f}), hex(0x8be05f));
 }
 
 }  // namespace
@@ -291,13 +329,7 @@ std::string_view lookBase(std::string_view look) {
 
 bool lookWantsFright(std::string_view look) { return lookBase(look).size() != look.size(); }
 
-bool knownLook(std::string_view look) {
-    static constexpr std::string_view names[] = {"orange", "fish",  "tomato", "football",   "lemon", "quillo",
-                                                 "star",   "flag",  "spikes", "spring",     "saw",   "checkpoint",
-                                                 "cloud",  "water", "crate",  "grass"};
-    std::string_view base = lookBase(look);
-    return std::find(std::begin(names), std::end(names), base) != std::end(names);
-}
+bool knownLook(std::string_view look) { return looks::known(look); }
 
 bool drawLook(Painter& p, const Xf& xf, std::string_view look, bool frightened, float alpha, float time) {
     if (!knownLook(look)) return false;

@@ -134,7 +134,8 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
     th.lastTime = runtime.time();
 
     // Everything of the world in one list: by order, then scene order; on one object the trail
-    // goes under its sprite, beams and particles over it.
+    // goes under its sprite, beams and particles over it. Trails and beams take the order of
+    // their object's sprite, particles their own.
     struct Item { int order; size_t index; int sub; const Component* c; };
     std::vector<Item> items;
     const auto& objects = scene.allObjects();
@@ -152,8 +153,8 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
                 items.push_back({base, i, -1, cp});
             } else if (dynamic_cast<const LineDrawer*>(cp)) {
                 items.push_back({base, i, 1, cp});
-            } else if (dynamic_cast<const ParticleEffect*>(cp)) {
-                items.push_back({base, i, 2, cp});
+            } else if (auto* fx = dynamic_cast<const ParticleEffect*>(cp)) {
+                items.push_back({fx->order, i, 2, cp});
             }
         }
     }

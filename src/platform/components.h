@@ -106,6 +106,9 @@ public:
     int count = 20;                 ///< particles per cycle
     float size = 0.15f;             ///< world units
     float speed = 2.0f;             ///< world units per second
+    /// Draw order among the world's sprites, as a sprite's; on one object at the same order the
+    /// particles go over its sprite. Default 0.
+    int order = 0;
 
     void play();
     void stop();

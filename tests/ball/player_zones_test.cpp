@@ -126,9 +126,7 @@ TEST_P(PlayerFish, TheFishSwimsAndLeavingTheWaterRestoresItsJumpWithMassTen) {
     EXPECT_FALSE(lv.pl().isinwater);
     EXPECT_EQ(lv.pl().OrangeJumpSpeed, startJump);
     EXPECT_FLOAT_EQ(lv.body().mass(), 10.0f);
-    if (!GetParam().groundedAfter) {
-        EXPECT_FALSE(lv.pl().isGrounded);
-    }
+    EXPECT_EQ(lv.pl().isGrounded, GetParam().groundedAfter);  // only a sea level clears it
 }
 INSTANTIATE_TEST_SUITE_P(Table, PlayerFish, ::testing::Values(FishCase{false, true}, FishCase{true, false}));
 

@@ -231,6 +231,41 @@ INSTANTIATE_TEST_SUITE_P(Render, Particles,
                          ::testing::Values(FxCase{"burst"}, FxCase{"smoke"}, FxCase{"bubbles"}, FxCase{"confetti"}, FxCase{"sparks"}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
+// Particles have a draw order of their own, as sprites do (bubbles over the water a ball sinks
+// behind); on one object at the same order they go over its sprite.
+struct FxOrderCase {
+    const char* name;
+    int fxOrder;
+    bool sameObject;  ///< the effect sits on the box's own object
+    bool seen;        ///< the particles show over the box
+};
+class ParticleOrder : public ::testing::TestWithParam<FxOrderCase> {};
+
+TEST_P(ParticleOrder, ParticlesDrawAtTheirOwnOrder) {
+    const FxOrderCase& c = GetParam();
+    const std::string fx = R"({ "type": "particles", "kind": "burst", "color": "#ff0000", "loop": true, "playOnStart": true,
+        "count": 40, "size": 0.4, "speed": 1, "duration": 2, "order": )" + std::to_string(c.fxOrder) + " }";
+    const std::string box = R"({ "type": "sprite", "size": [6, 6], "color": "#00ff00", "order": 5 })";
+    std::string objects = c.sameObject ? R"({ "name": "Box", "components": [ )" + box + "," + fx + " ] }"
+                                       : R"({ "name": "Fx", "components": [ )" + fx + R"( ] }, { "name": "Box", "components": [ )" + box + " ] }";
+    SceneFixture f(scene(objects));
+    f.h.frames(10);
+    Picture p = f.draw(320, 180);
+    // The box covers the middle 108 pixels (6 of the camera's 10 units of height); the burst
+    // stays well inside it.
+    const int red = p.inkIn(120, 50, 200, 130, {0, 255, 0});
+    if (c.seen) EXPECT_GT(red, 20) << "particles over the box";
+    else EXPECT_EQ(red, 0) << "particles hidden under the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, ParticleOrder,
+                         ::testing::Values(FxOrderCase{"lowerOrderUnder", 4, false, false},
+                                           FxOrderCase{"higherOrderOver", 6, false, true},
+                                           FxOrderCase{"defaultOrderUnderTheBoxesOwnOrder", 0, true, false},
+                                           FxOrderCase{"sameOrderOnItsObjectOver", 5, true, true},
+                                           FxOrderCase{"sameOrderEarlierObjectUnder", 5, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- shots ---------------------------------------------------------------------------
 
 TEST(Shot, WritesAPngOfTheFrame) {

@@ -93,6 +93,8 @@ TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
         EXPECT_GE(pl.StarCount, pl.HowManyStar) << "the replay misses the star target";
         EXPECT_EQ(h.prefs->getInt("LevelCount"), n);  // one more level passed
         EXPECT_EQ(h.prefs->getInt(std::to_string(n)), 1);
+        EXPECT_FLOAT_EQ(h.scene().findPath("Canvas/Progress")->require<Slider>().normalized(), 1.0f)
+            << "the progress bar is full past the flag";
 
         const int before = h.prefs->getInt("TotalStar");
         const int stars = pl.StarCount;
@@ -104,6 +106,35 @@ TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
         EXPECT_EQ(h.prefs->getInt("TotalStar"), before + stars);
         EXPECT_GT(stars, 0);
         EXPECT_EQ(h.scene().name(), "menu");
+    }
+}
+
+// The bar's value is the ball's x + 18 and its maximum the distance from the start to the flag,
+// so a level whose ball starts at x = -18 shows it empty at the start and full at the flag.
+TEST(LevelReplay, EachLevelsProgressBarStartsEmptyAndFillsOnTheWayToTheFlag) {
+    registerBehaviours(registry());
+    const Manifest m = gameManifest();
+    for (int n : shippedLevels(m)) {
+        SCOPED_TRACE("level" + std::to_string(n));
+        Harness h;
+        h.prefs->setInt("GetBtn", n);
+        const std::string character = replayCharacter(n);
+        if (!character.empty()) h.prefs->setText("Character", character);
+        h.runtime.setManifest(m);
+        h.runtime.setSceneBuilder(fileSceneBuilder());
+        h.runtime.startScene(n + 1);
+        h.frames(2);
+        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+        const Slider& bar = h.scene().findPath("Canvas/Progress")->require<Slider>();
+        const player& pl = h.scene().find("Player").require<player>();
+        EXPECT_FLOAT_EQ(bar.normalized(), 0.0f) << "the ball starts at x " << pl.object().position().x;
+        EXPECT_FLOAT_EQ(bar.maxValue, h.scene().find("Flag").position().x + 18.0f);
+
+        play(h.runtime, upTo(readReplay(kContent + "/replays/level" + std::to_string(n) + ".txt"), 240));
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(pl.Finish);
+        EXPECT_GT(bar.normalized(), 0.05f);
+        EXPECT_LT(bar.normalized(), 1.0f) << "not full before the flag";
     }
 }
 

@@ -111,18 +111,27 @@ struct DrownCase {
 };
 class DrownReplay : public ::testing::TestWithParam<DrownCase> {};
 
-TEST_P(DrownReplay, EveryBallButTheFishDrownsInThePond) {
+// The pool lies past the checkpoint, so a death by contact there would offer a continue.
+TEST_P(DrownReplay, EveryBallButTheFishDrownsInThePoolAndIsOfferedNoContinue) {
     test::Harness h;
     h.prefs->setText("Character", GetParam().character);
-    test::openLevel(h, 2);
-    test::play(h.runtime, test::readReplay(test::kContent + "/replays/level2_drown.txt"));
+    test::openLevel(h, 4);
+    test::play(h.runtime, test::readReplay(test::kContent + "/replays/level4_drown.txt"));
     if (HasFatalFailure()) return;
     player& pl = h.scene().find("Player").require<player>();
+    Object& panel = *h.scene().findPath("Canvas/DeathPanel");
     EXPECT_TRUE(pl.isinwater);
-    EXPECT_EQ(pl.waterdrown, GetParam().drowns);
-    EXPECT_EQ(pl.deathhh, GetParam().drowns);
-    EXPECT_EQ(h.scene().findPath("Canvas/DeathPanel")->activeInHierarchy(), GetParam().drowns);
-    EXPECT_FALSE(h.scene().findPath("Canvas/DeathPanel/ContinueButton")->activeSelf());  // never after drowning
+    EXPECT_FALSE(pl.checkName.empty()) << "the replay must pass the checkpoint before the pool";
+    if (GetParam().drowns) {
+        EXPECT_TRUE(pl.waterdrown && pl.deathhh);
+        EXPECT_TRUE(panel.activeInHierarchy());
+        EXPECT_FALSE(panel.child("ContinueButton")->activeSelf()) << "no continue after drowning";
+    } else {
+        // The fish swims: alive, with its water jump, and no failure panel.
+        EXPECT_FALSE(pl.waterdrown || pl.deathhh || pl.isdeath);
+        EXPECT_EQ(pl.OrangeJumpSpeed, 5650);
+        EXPECT_FALSE(panel.activeInHierarchy());
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Characters, DrownReplay,
                          ::testing::Values(DrownCase{"Orange", true}, DrownCase{"Tomato", true}, DrownCase{"Football", true},
