@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/object_access.h"
 #include "engine/scene_runtime.h"
 #include "platform/declaration.h"
 #include "platform/engine.h"
@@ -233,7 +234,7 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     if (attached_) {
         onEnabledChanged(on);
-        if (auto* b = dynamic_cast<Behaviour*>(this)) object_->runtime().behaviourEnabled(*b, on);
+        if (auto* b = dynamic_cast<Behaviour*>(this)) ObjectAccess::runtime(*object_).behaviourEnabled(*b, on);
     }
 }
 

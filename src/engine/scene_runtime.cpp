@@ -1,5 +1,7 @@
 #include "engine/scene_runtime.h"
 
+#include "engine/object_access.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -201,7 +203,7 @@ void SceneRuntime::eraseFromIndex(NameIndex& index, const std::string& key, Obje
     if (it == index.end()) return;
     auto& v = it->second;
     // The lists are in creation order, so the object is found by its id.
-    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return a->id() < b->id(); });
+    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return ObjectAccess::id(*a) < ObjectAccess::id(*b); });
     if (pos != v.end() && *pos == o) v.erase(pos);
     if (v.empty()) index.erase(it);
 }
@@ -209,7 +211,7 @@ void SceneRuntime::eraseFromIndex(NameIndex& index, const std::string& key, Obje
 namespace {
 // Keeps an index list in creation order so that "the first active object" is stable.
 void insertOrdered(std::vector<Object*>& v, Object* o) {
-    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return a->id() < b->id(); });
+    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return ObjectAccess::id(*a) < ObjectAccess::id(*b); });
     v.insert(pos, o);
 }
 }  // namespace

@@ -48,7 +48,6 @@ public:
     std::string describeError(const Object* where, const std::string& what) const override;
 
     PhysicsWorld& physicsWorld() { return *physics_; }
-    Engine& engineRef() const { return engine_; }
 
     // --- building (scene loader) ---
     /// Creates an object without attaching anything; used while a scene or copy is being built.
