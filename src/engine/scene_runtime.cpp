@@ -84,8 +84,7 @@ Component& SceneRuntime::newComponent(Object& object, const TypeInfo& type) {
     Component& ref = object.attachNew(std::move(c), type);
     toAttach_.push_back(&ref);
     if (auto* b = dynamic_cast<Behaviour*>(&ref)) behaviours_.push_back(b);
-    if (dynamic_cast<Animator*>(&ref) || dynamic_cast<ParticleEffect*>(&ref) || dynamic_cast<SoundSource*>(&ref))
-        animated_.push_back(&ref);
+    if (ref.advancesEachFrame_) animated_.push_back(&ref);
     return ref;
 }
 
@@ -534,9 +533,7 @@ void SceneRuntime::advanceComponents() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = animated_[i];
         if (!c->attached_ || !c->isActiveAndEnabled()) continue;
-        if (auto* a = dynamic_cast<Animator*>(c)) a->advance(dt_);
-        else if (auto* p = dynamic_cast<ParticleEffect*>(c)) p->advance(dt_);
-        else if (auto* s = dynamic_cast<SoundSource*>(c)) s->advance(unscaledDt_);
+        c->onFrameAdvance(dt_, unscaledDt_);
     }
 }
 

@@ -139,7 +139,7 @@ private:
     std::vector<Behaviour*> behaviours_;    // creation order
     std::vector<Component*> toAttach_;
     std::vector<Behaviour*> pendingStart_;
-    std::vector<Component*> animated_;      // animators, effects, sounds advanced each frame
+    std::vector<Component*> animated_;      // components advanced each frame (onFrameAdvance)
     std::vector<Object*> toDestroy_;
     std::vector<RoutineSlot> routines_;
     std::uint64_t nextObjectId_ = 1;

@@ -82,8 +82,11 @@ public:
     /// Advances the chosen clip by `dt` seconds, applies its tracks and fires its events.
     void advance(float dt);
 
+    Animator() { advancesEachFrame_ = true; }
+
 protected:
     void onAttach() override;
+    void onFrameAdvance(float scaledDt, float) override { advance(scaledDt); }
 
 private:
     int chooseClip() const;
@@ -116,8 +119,11 @@ public:
     std::uint32_t playSerial() const { return playSerial_; }
     void advance(float dt);
 
+    ParticleEffect() { advancesEachFrame_ = true; }
+
 protected:
     void onAttach() override;
+    void onFrameAdvance(float scaledDt, float) override { advance(scaledDt); }
 
 private:
     bool playing_ = false;
@@ -173,9 +179,13 @@ public:
     /// Called by the audio output when a one-shot has ended.
     void finished() { playing_ = false; }
 
+    SoundSource() { advancesEachFrame_ = true; }
+
 protected:
     void onAttach() override;
     void onHierarchyActive(bool active) override;
+    // Sounds go on while the game is paused: they keep the frame's real time.
+    void onFrameAdvance(float, float unscaledDt) override { advance(unscaledDt); }
 
 private:
     bool playing_ = false;
