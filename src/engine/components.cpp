@@ -278,10 +278,35 @@ void Camera::declare(Declaration<Camera>& d) {
     d.field("size", &Camera::size).field("background", &Camera::background).field("depth", &Camera::depth);
 }
 
-void Canvas::declare(Declaration<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }
+void Canvas::declare(Declaration<Canvas>& d) {
+    d.field("sortOrder", &Canvas::sortOrder)
+        .custom("referenceResolution", "[width, height] in canvas units, both above 0",
+                [](Canvas& c, const Value& v) -> std::string {
+                    Vec2 r;
+                    if (std::string err = detail::Convert<Vec2>::from(v, r); !err.empty()) return err;
+                    if (!(r.x > 0) || !(r.y > 0)) return "both parts must be above 0";
+                    c.referenceResolution = r;
+                    return {};
+                },
+                [](const Canvas& c) { return Value::of(c.referenceResolution); })
+        .custom("match", "a number from 0 (follow the width) to 1 (follow the height)",
+                [](Canvas& c, const Value& v) -> std::string {
+                    float m = 0;
+                    if (std::string err = detail::Convert<float>::from(v, m); !err.empty()) return err;
+                    if (!(m >= 0.0f && m <= 1.0f)) return "must lie from 0 to 1";
+                    c.match = m;
+                    return {};
+                },
+                [](const Canvas& c) { return Value::of(c.match); });
+}
 
 void UiRect::declare(Declaration<UiRect>& d) {
-    d.field("anchor", &UiRect::anchor).field("pivot", &UiRect::pivot).field("size", &UiRect::size);
+    // "anchor" is the point form and comes first, so that explicit anchorMin and anchorMax win.
+    d.property("anchor", &UiRect::anchor, &UiRect::setAnchor)
+        .field("anchorMin", &UiRect::anchorMin)
+        .field("anchorMax", &UiRect::anchorMax)
+        .field("pivot", &UiRect::pivot)
+        .field("size", &UiRect::size);
 }
 
 void Text::declare(Declaration<Text>& d) {
@@ -290,6 +315,7 @@ void Text::declare(Declaration<Text>& d) {
         .field("color", &Text::color)
         .field("outline", &Text::outline)
         .field("outlineColor", &Text::outlineColor)
+        .field("outlineOffset", &Text::outlineOffset)
         .field("align", &Text::align, {"left", "center", "right"})
         .field("bold", &Text::bold);
 }
@@ -523,33 +549,58 @@ Vec2 Camera::worldToScreen(Vec3 world, Vec2 screen) const {
 
 // --- UI ------------------------------------------------------------------------------
 
-float Canvas::scaleFor(Vec2 screen) {
-    if (screen.x <= 0 || screen.y <= 0) return 1.0f;
-    return std::min(screen.x / kDesignWidth, screen.y / kDesignHeight);
+float Canvas::scaleFor(Vec2 screen, Vec2 reference, float match) {
+    if (!(screen.x > 0) || !(screen.y > 0) || !(reference.x > 0) || !(reference.y > 0)) return 1.0f;
+    float m = std::clamp(match, 0.0f, 1.0f);
+    // Blended in log space, so that a window twice as wide and half as high stays at scale 1
+    // with match 0.5.
+    float logW = std::log(screen.x / reference.x), logH = std::log(screen.y / reference.y);
+    return std::exp(logW + (logH - logW) * m);
 }
 
-Vec2 Canvas::screenToCanvas(Vec2 pixel, Vec2 screen) {
+Vec2 Canvas::sizeFor(Vec2 screen) const {
     float s = scaleFor(screen);
-    Vec2 offset{(screen.x - kDesignWidth * s) * 0.5f, (screen.y - kDesignHeight * s) * 0.5f};
-    return (pixel - offset) / s;
+    return {std::max(screen.x, 0.0f) / s, std::max(screen.y, 0.0f) / s};
 }
 
-Vec2 Canvas::canvasToScreen(Vec2 canvas, Vec2 screen) {
-    float s = scaleFor(screen);
-    Vec2 offset{(screen.x - kDesignWidth * s) * 0.5f, (screen.y - kDesignHeight * s) * 0.5f};
-    return canvas * s + offset;
+const Canvas* Canvas::rootOf(const Object& o) {
+    const Canvas* root = nullptr;
+    for (const Object* p = &o; p; p = p->parent())
+        if (const Canvas* c = p->get<Canvas>()) root = c;
+    return root;
 }
 
-UiRect::Box UiRect::canvasBox() const {
-    Box parentBox{0, 0, Canvas::kDesignWidth, Canvas::kDesignHeight};
+namespace {
+
+// Widgets outside every canvas (never drawn, but they may be asked) sit on a default one.
+float canvasScale(const Canvas* c, Vec2 screen) {
+    return c ? c->scaleFor(screen) : Canvas::scaleFor(screen, Canvas::kReferenceResolution, Canvas::kMatch);
+}
+
+}  // namespace
+
+float UiRect::scaleOn(Vec2 screen) const { return canvasScale(canvas(), screen); }
+
+UiRect::Box UiRect::canvasBox() const { return canvasBoxOn(object().scene().engine().screenSize()); }
+
+UiRect::Box UiRect::canvasBoxOn(Vec2 screen) const {
+    const Canvas* root = canvas();
+    float scale = canvasScale(root, screen);
+    Box parentBox{0, 0, std::max(screen.x, 0.0f) / scale, std::max(screen.y, 0.0f) / scale};
+    if (root && &root->object() == &object()) return parentBox;
     for (Object* p = object().parent(); p; p = p->parent())
-        if (auto* r = p->get<UiRect>()) { parentBox = r->canvasBox(); break; }
+        if (auto* r = p->get<UiRect>()) { parentBox = r->canvasBoxOn(screen); break; }
+    // The anchors' span in the parent, grown by `size`; the pivot sits at the span's
+    // pivot-weighted point plus the local offset. Scale shrinks or grows about the pivot.
+    float x0 = parentBox.x + anchorMin.x * parentBox.w, x1 = parentBox.x + anchorMax.x * parentBox.w;
+    float y0 = parentBox.y + anchorMin.y * parentBox.h, y1 = parentBox.y + anchorMax.y * parentBox.h;
     Vec3 off = object().localPosition();
-    float ax = parentBox.x + anchor.x * parentBox.w + off.x;
-    float ay = parentBox.y + anchor.y * parentBox.h + off.y;
+    float px = x0 + pivot.x * (x1 - x0) + off.x;
+    float py = y0 + pivot.y * (y1 - y0) + off.y;
     Vec3 s = object().localScale();
-    float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
-    return {ax - pivot.x * w, ay - pivot.y * h, w, h};
+    float w = std::max(0.0f, (x1 - x0 + size.x) * std::fabs(s.x));
+    float h = std::max(0.0f, (y1 - y0 + size.y) * std::fabs(s.y));
+    return {px - pivot.x * w, py - pivot.y * h, w, h};
 }
 
 void invokeBindings(const std::vector<EventBinding>& bindings, const Value& dynamicArgument) {

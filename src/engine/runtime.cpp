@@ -202,10 +202,11 @@ bool Runtime::guiButton(GuiRect rect, std::string_view label) {
         return true;
     }
     if (!input_.buttonUp(0) || screenSize_.x <= 0 || screenSize_.y <= 0) return false;
-    // Immediate-mode rectangles are in design-canvas units, origin top-left, on the letterboxed canvas.
-    Vec2 canvas = Canvas::screenToCanvas(input_.pointer, screenSize_);
-    float cx = canvas.x;
-    float cy = Canvas::kDesignHeight - canvas.y;
+    // Immediate-mode rectangles are in canvas units of a default canvas over the whole window
+    // (the widgets' reference resolution and match), counted from the top-left.
+    float scale = Canvas::scaleFor(screenSize_, Canvas::kReferenceResolution, Canvas::kMatch);
+    float cx = input_.pointer.x / scale;
+    float cy = (screenSize_.y - input_.pointer.y) / scale;
     return cx >= rect.x && cx <= rect.x + rect.w && cy >= rect.y && cy <= rect.y + rect.h;
 }
 

@@ -24,10 +24,14 @@ void collect(Object& o, std::vector<Object*>& out) {
     for (Object* c : o.children()) collect(*c, out);
 }
 
-void setSliderFromPoint(Slider& s, Vec2 canvas) {
+// Each widget is laid out on its own canvas, so a window point is turned into canvas units per widget.
+Vec2 onCanvasOf(const UiRect& r, Vec2 pixel, Vec2 screen) { return pixel / r.scaleOn(screen); }
+
+void setSliderFromPoint(Slider& s, Vec2 pixel, Vec2 screen) {
     const UiRect* r = s.object().get<UiRect>();
     if (!r || !s.interactable) return;
-    UiRect::Box b = r->canvasBox();
+    UiRect::Box b = r->canvasBoxOn(screen);
+    Vec2 canvas = onCanvasOf(*r, pixel, screen);
     float t = b.w > 0 ? std::clamp((canvas.x - b.x) / b.w, 0.0f, 1.0f) : 0.0f;
     s.setValue(s.minValue + t * (s.maxValue - s.minValue));
 }
@@ -44,11 +48,13 @@ std::vector<Object*> UiInput::drawOrder(const SceneRuntime& scene) {
     return out;
 }
 
-Object* UiInput::targetAt(const SceneRuntime& scene, Vec2 canvasPoint) {
+Object* UiInput::targetAt(const SceneRuntime& scene, Vec2 pixel, Vec2 screen) {
     auto order = drawOrder(scene);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Object* o = *it;
-        if (!isTarget(*o) || !o->get<UiRect>()->canvasBox().contains(canvasPoint)) continue;
+        if (!isTarget(*o)) continue;
+        const UiRect& r = *o->get<UiRect>();
+        if (!r.canvasBoxOn(screen).contains(onCanvasOf(r, pixel, screen))) continue;
         // The topmost graphic takes the press; it goes to the nearest button or slider above it.
         for (Object* p = o; p; p = p->parent()) {
             if (auto* b = p->get<Button>(); b && b->enabled()) return p;
@@ -63,49 +69,47 @@ void UiInput::forget(const Object* o) {
     std::erase_if(grabs_, [o](const Grab& g) { return g.target == o; });
 }
 
-void UiInput::down(SceneRuntime& scene, int pointer, Vec2 canvas) {
-    Object* target = targetAt(scene, canvas);
+void UiInput::down(SceneRuntime& scene, int pointer, Vec2 pixel, Vec2 screen) {
+    Object* target = targetAt(scene, pixel, screen);
     if (!target) return;
     if (auto* b = target->get<Button>()) {
         grabs_.push_back({pointer, target, false});
         b->press();
     } else if (auto* s = target->get<Slider>(); s && s->interactable) {
         grabs_.push_back({pointer, target, true});
-        setSliderFromPoint(*s, canvas);
+        setSliderFromPoint(*s, pixel, screen);
     }
 }
 
-void UiInput::move(int pointer, Vec2 canvas) {
+void UiInput::move(int pointer, Vec2 pixel, Vec2 screen) {
     for (const Grab& g : grabs_)
         if (g.pointer == pointer && g.slider && g.target->activeInHierarchy())
-            if (auto* s = g.target->get<Slider>()) setSliderFromPoint(*s, canvas);
+            if (auto* s = g.target->get<Slider>()) setSliderFromPoint(*s, pixel, screen);
 }
 
-void UiInput::up(SceneRuntime& scene, int pointer, Vec2 canvas) {
+void UiInput::up(SceneRuntime& scene, int pointer, Vec2 pixel, Vec2 screen) {
     auto it = std::find_if(grabs_.begin(), grabs_.end(), [pointer](const Grab& g) { return g.pointer == pointer; });
     if (it == grabs_.end()) return;
     Grab g = *it;
     grabs_.erase(it);
     if (g.slider) return;
-    if (auto* b = g.target->get<Button>()) b->release(targetAt(scene, canvas) == g.target);
+    if (auto* b = g.target->get<Button>()) b->release(targetAt(scene, pixel, screen) == g.target);
 }
 
 void UiInput::process(SceneRuntime& scene, const Input& in, Vec2 screen) {
-    auto toCanvas = [&](Vec2 p) { return Canvas::screenToCanvas(p, screen); };
     // The mouse.
-    Vec2 mouse = toCanvas(in.pointer);
-    if (in.buttonDown(0)) down(scene, -1, mouse);
-    if (in.button(0)) move(-1, mouse);
-    if (in.buttonUp(0)) up(scene, -1, mouse);
+    if (in.buttonDown(0)) down(scene, -1, in.pointer, screen);
+    if (in.button(0)) move(-1, in.pointer, screen);
+    if (in.buttonUp(0)) up(scene, -1, in.pointer, screen);
     // Fingers: a new id went down, a missing one went up where it was last seen.
     for (const Touch& t : in.touches) {
         bool known = std::any_of(lastTouches_.begin(), lastTouches_.end(), [&](const Touch& l) { return l.id == t.id; });
-        if (!known) down(scene, t.id, toCanvas(t.position));
-        else move(t.id, toCanvas(t.position));
+        if (!known) down(scene, t.id, t.position, screen);
+        else move(t.id, t.position, screen);
     }
     for (const Touch& l : lastTouches_) {
         bool still = std::any_of(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.id == l.id; });
-        if (!still) up(scene, l.id, toCanvas(l.position));
+        if (!still) up(scene, l.id, l.position, screen);
     }
     lastTouches_ = in.touches;
 }

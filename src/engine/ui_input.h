@@ -15,11 +15,13 @@ class SceneRuntime;
 /// another taps a button.
 class UiInput {
 public:
+    /// `screen` is the window's size in pixels; pointer and touch positions are window pixels.
     void process(SceneRuntime& scene, const Input& input, Vec2 screen);
     /// The widget objects in drawing order (canvases by sort order, then depth first).
     static std::vector<Object*> drawOrder(const SceneRuntime& scene);
-    /// The button or slider object that a press at `canvasPoint` reaches, or null.
-    static Object* targetAt(const SceneRuntime& scene, Vec2 canvasPoint);
+    /// The button or slider object that a press at window pixel `pixel` (origin bottom-left)
+    /// reaches on a window of `screen` pixels, or null. Every widget is hit where it is drawn.
+    static Object* targetAt(const SceneRuntime& scene, Vec2 pixel, Vec2 screen);
     void forget(const Object* o);
 
 private:
@@ -28,9 +30,9 @@ private:
         Object* target = nullptr;
         bool slider = false;
     };
-    void down(SceneRuntime& scene, int pointer, Vec2 canvas);
-    void move(int pointer, Vec2 canvas);
-    void up(SceneRuntime& scene, int pointer, Vec2 canvas);
+    void down(SceneRuntime& scene, int pointer, Vec2 pixel, Vec2 screen);
+    void move(int pointer, Vec2 pixel, Vec2 screen);
+    void up(SceneRuntime& scene, int pointer, Vec2 pixel, Vec2 screen);
 
     std::vector<Grab> grabs_;
     std::vector<Touch> lastTouches_;

@@ -226,16 +226,16 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
 void Renderer::drawUi(const Runtime& runtime, Vec2 pixelSize) {
     SceneRuntime& scene = *runtime.scene();
     Painter paint(target_);
-    float scale = Canvas::scaleFor(pixelSize);
     float now = static_cast<float>(runtime.time());
 
+    // Laid out for the picture's own size, as a window of that size shows it; in the window the
+    // picture is the window, so hit-testing (on the runtime's screen size) agrees.
     for (Object* o : UiInput::drawOrder(scene)) {
         const UiRect* rect = o->get<UiRect>();
         if (!rect) continue;
-        UiRect::Box box = rect->canvasBox();
-        Vec2 lo = Canvas::canvasToScreen({box.x, box.y}, pixelSize);
-        Vec2 hi = Canvas::canvasToScreen({box.x + box.w, box.y + box.h}, pixelSize);
-        float left = lo.x, top = pixelSize.y - hi.y, w = hi.x - lo.x, h = hi.y - lo.y;
+        UiRect::Box box = rect->canvasBoxOn(pixelSize);
+        float scale = rect->scaleOn(pixelSize);
+        float left = box.x * scale, top = pixelSize.y - (box.y + box.h) * scale, w = box.w * scale, h = box.h * scale;
         Vec2 centre{left + w * 0.5f, top + h * 0.5f};
         Vec2 half{w * 0.5f, h * 0.5f};
         Xf pix{centre, {1, 0}, {0, -1}};  // local pixels, y up, about the rect's centre
@@ -310,19 +310,18 @@ void Renderer::drawUi(const Runtime& runtime, Vec2 pixelSize) {
             st.color = t->color;
             st.outline = t->outline;
             st.outlineColor = t->outlineColor;
+            st.outlineOffset = {t->outlineOffset.x * scale, -t->outlineOffset.y * scale};
             auto align = t->align == "left" ? TextCache::Align::Left
                          : t->align == "right" ? TextCache::Align::Right : TextCache::Align::Center;
             text_->draw(t->text, st, left, top, w, h, align);
         }
     }
 
-    // Immediate-mode buttons sit on the letterboxed canvas like every widget; their rectangles
-    // count from the top-left.
-    float guiScale = Canvas::scaleFor(pixelSize);
+    // Immediate-mode buttons sit on a default canvas over the whole window, as Runtime::guiButton
+    // hit-tests them; their rectangles count from the top-left.
+    float guiScale = Canvas::scaleFor(pixelSize, Canvas::kReferenceResolution, Canvas::kMatch);
     for (const auto& g : runtime.guiButtons()) {
-        Vec2 bottomLeft = Canvas::canvasToScreen({g.rect.x, Canvas::kDesignHeight - g.rect.y - g.rect.h}, pixelSize);
-        float w = g.rect.w * guiScale, h = g.rect.h * guiScale;
-        float x = bottomLeft.x, y = pixelSize.y - (bottomLeft.y + h);
+        float x = g.rect.x * guiScale, y = g.rect.y * guiScale, w = g.rect.w * guiScale, h = g.rect.h * guiScale;
         Xf pix{{x + w * 0.5f, y + h * 0.5f}, {1, 0}, {0, -1}};
         Path body = draw::roundedRectPath({0, 0}, {w * 0.5f, h * 0.5f}, std::min(w, h) * 0.22f, 5);
         paint.fill(pix.map(body), {0.97f, 0.97f, 0.97f, 0.95f});

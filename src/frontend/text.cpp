@@ -117,22 +117,27 @@ void TextCache::draw(const std::string& utf8, const Style& st, float x, float y,
     TTF_Font* f = font(size, st.bold, 0);
     if (!f) return;
 
-    // Greedy word wrap to the box width; a word longer than the box stays on its own line.
+    // Greedy word wrap to the box width; a word longer than the box stays on its own line. The
+    // paragraph's leading spaces stay with its first word: they are part of the label's layout.
     std::vector<std::string> lines;
     for (const std::string& para : splitParagraphs(utf8)) {
-        std::string cur;
-        size_t i = 0;
-        while (i <= para.size()) {
+        size_t indent = para.find_first_not_of(' ');
+        if (indent == std::string::npos) indent = para.size();
+        std::string cur = para.substr(0, indent);
+        bool hasWord = false;
+        size_t i = indent;
+        while (i < para.size()) {
             size_t sp = para.find(' ', i);
             if (sp == std::string::npos) sp = para.size();
             std::string word = para.substr(i, sp - i);
-            std::string tryLine = cur.empty() ? word : cur + " " + word;
-            if (!cur.empty() && measure(tryLine, size, st.bold).x > w) {
+            std::string tryLine = hasWord ? cur + " " + word : cur + word;
+            if (hasWord && measure(tryLine, size, st.bold).x > w) {
                 lines.push_back(cur);
                 cur = word;
             } else {
                 cur = tryLine;
             }
+            hasWord = true;
             i = sp + 1;
         }
         lines.push_back(cur);
@@ -157,8 +162,8 @@ void TextCache::draw(const std::string& utf8, const Style& st, float x, float y,
             if (SDL_Texture* o = line(lines[i], size, st.bold, outline, ow, oh)) {
                 SDL_SetTextureColorMod(o, byte(st.outlineColor.r), byte(st.outlineColor.g), byte(st.outlineColor.b));
                 SDL_SetTextureAlphaMod(o, byte(st.outlineColor.a * st.color.a));
-                SDL_FRect d{lx - static_cast<float>(outline), ly - static_cast<float>(outline), static_cast<float>(ow),
-                            static_cast<float>(oh)};
+                SDL_FRect d{lx - static_cast<float>(outline) + st.outlineOffset.x,
+                            ly - static_cast<float>(outline) + st.outlineOffset.y, static_cast<float>(ow), static_cast<float>(oh)};
                 SDL_RenderCopyF(target_, o, nullptr, &d);
             }
         }

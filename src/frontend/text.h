@@ -31,11 +31,13 @@ public:
         Color color = Color::black();
         bool outline = false;
         Color outlineColor = Color::black();
+        Vec2 outlineOffset{0, 0};  ///< pixels, x right, y down, that the outline is drawn displaced by
     };
     enum class Align { Left, Center, Right };
 
     /// Draws `utf8` inside the pixel box (x, y from the top-left), wrapped at words to the box
-    /// width, aligned across and centred down.
+    /// width, aligned across and centred down. Leading spaces of a paragraph are kept (labels
+    /// indent with them).
     void draw(const std::string& utf8, const Style& style, float x, float y, float w, float h, Align align);
     /// Width and height in pixels of one line.
     Vec2 measure(const std::string& utf8, int pixelSize, bool bold);

@@ -222,48 +222,77 @@ struct EventBinding {
 /// is a content error.
 void invokeBindings(const std::vector<EventBinding>& bindings, const Value& dynamicArgument = Value());
 
-/// Marks the root of a screen-space UI laid out on the design canvas.
+/// The root of a screen-space UI. Its canvas covers the whole window and scales with it: the
+/// scale (window pixels per canvas unit) blends the window's width and height ratios to the
+/// reference resolution, so the canvas spans window / scale units (y up, origin bottom-left).
 class Canvas : public Component {
 public:
     static constexpr const char* kType = "canvas";
     static void declare(Declaration<Canvas>& d);
-    static constexpr float kDesignWidth = 1280.0f;
-    static constexpr float kDesignHeight = 720.0f;
-    int sortOrder = 0;
+    static constexpr Vec2 kReferenceResolution{1280, 720};
+    static constexpr float kMatch = 0.5f;
 
-    /// Uniform scale of the design canvas on a screen of `screen` pixels (letterboxed).
-    static float scaleFor(Vec2 screen);
-    /// Screen pixels (origin bottom-left) to design-canvas units (origin bottom-left), and back.
-    static Vec2 screenToCanvas(Vec2 pixel, Vec2 screen);
-    static Vec2 canvasToScreen(Vec2 canvas, Vec2 screen);
+    int sortOrder = 0;                               ///< canvases draw in rising order; default 0
+    Vec2 referenceResolution = kReferenceResolution; ///< canvas units the layout was made for; default 1280×720
+    float match = kMatch;                            ///< 0 follows the window's width, 1 its height; default 0.5
+
+    /// Window pixels per canvas unit on a window of `screen` pixels:
+    /// exp(lerp(log(screen.x / reference.x), log(screen.y / reference.y), match)).
+    static float scaleFor(Vec2 screen, Vec2 reference, float match);
+    float scaleFor(Vec2 screen) const { return scaleFor(screen, referenceResolution, match); }
+    /// The canvas's extent in canvas units on a window of `screen` pixels.
+    Vec2 sizeFor(Vec2 screen) const;
+    /// Window pixels (origin bottom-left) to canvas units (origin bottom-left), and back.
+    Vec2 screenToCanvas(Vec2 pixel, Vec2 screen) const { return pixel / scaleFor(screen); }
+    Vec2 canvasToScreen(Vec2 canvas, Vec2 screen) const { return canvas * scaleFor(screen); }
+
+    /// The canvas an object's widgets are laid out on: the outermost canvas on it or above it,
+    /// or null when it is under none.
+    static const Canvas* rootOf(const Object& o);
 };
 
-/// Where a UI object lies: its object's local x, y offset the pivot from the anchor point
-/// of the parent's rectangle, in design-canvas units (y up).
+/// Where a UI object lies. Its anchors are two points of the parent's rectangle (0..1 each way);
+/// equal anchors pin the pivot to a point, different anchors stretch the rectangle with the
+/// parent. The object's local x, y offset the pivot from the anchors' pivot-weighted point, in
+/// canvas units (y up). A rect on the object carrying the root canvas is the whole canvas.
 class UiRect : public Component {
 public:
     static constexpr const char* kType = "rect";
     static void declare(Declaration<UiRect>& d);
-    Vec2 anchor{0.5f, 0.5f};        ///< point of the parent rectangle, 0..1 each way
-    Vec2 pivot{0.5f, 0.5f};         ///< point of this rectangle placed at the anchor
-    Vec2 size{100, 30};             ///< design-canvas units
+    Vec2 anchorMin{0.5f, 0.5f};     ///< lower-left anchor in the parent rectangle, 0..1 each way; default centre
+    Vec2 anchorMax{0.5f, 0.5f};     ///< upper-right anchor, 0..1 each way; default centre
+    Vec2 pivot{0.5f, 0.5f};         ///< point of this rectangle placed at the anchor, 0..1 each way; default centre
+    Vec2 size{100, 30};             ///< canvas units added to the anchors' span (the plain size for a point anchor); default 100×30
+
+    /// Pins to one point of the parent: both anchors at `a`.
+    void setAnchor(Vec2 a) { anchorMin = anchorMax = a; }
+    Vec2 anchor() const { return anchorMin; }
 
     struct Box { float x, y, w, h; bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; } };
-    /// The rectangle on the design canvas (origin bottom-left), following parents' rects.
+    /// The rectangle on its root canvas (canvas units, origin bottom-left) on the engine's window,
+    /// following the parents' rects.
     Box canvasBox() const;
+    /// The same on a window of `screen` pixels (a picture drawn at another size than the window).
+    Box canvasBoxOn(Vec2 screen) const;
+    /// The canvas this rect is laid out on, or null when it is under none (then it is laid out
+    /// on a default canvas).
+    const Canvas* canvas() const { return Canvas::rootOf(object()); }
+    /// Window pixels per canvas unit of this rect's canvas.
+    float scaleOn(Vec2 screen) const;
 };
 
 class Text : public Component {
 public:
     static constexpr const char* kType = "text";
     static void declare(Declaration<Text>& d);
-    std::string text;               ///< UTF-8
-    int fontSize = 24;              ///< design-canvas units
-    Color color = Color::black();
-    bool outline = false;
-    Color outlineColor = Color::black();
-    std::string align = "center";   ///< "left", "center", "right"
-    bool bold = false;
+    std::string text;               ///< UTF-8; leading spaces are kept
+    int fontSize = 24;              ///< canvas units; default 24
+    Color color = Color::black();   ///< default black
+    bool outline = false;           ///< draws an outline (or, with an offset, a shadow) behind the glyphs; default off
+    Color outlineColor = Color::black();  ///< default black
+    Vec2 outlineOffset{0, 0};       ///< canvas units, x right, y up, that the outline is moved by; default (0, 0) all round
+    std::string align = "center";   ///< "left", "center", "right"; default "center"
+    bool bold = false;              ///< default off
 };
 
 class Slider : public Component {

@@ -39,7 +39,7 @@ struct UiScene {
             auto button = [&](const char* name, Vec2 anchor, Pad*& pad) -> Button& {
                 Object& o = s.newObject(name, &canvas);
                 auto& r = addComponent<UiRect>(s, o);
-                r.anchor = anchor;
+                r.setAnchor(anchor);
                 r.size = {160, 120};
                 addComponent<Image>(s, o);
                 auto& b = addComponent<Button>(s, o);
@@ -56,7 +56,7 @@ struct UiScene {
             off->interactable = false;
             Object& so = s.newObject("Music", &canvas);
             auto& r = addComponent<UiRect>(s, so);
-            r.anchor = {0.5f, 0.85f};
+            r.setAnchor({0.5f, 0.85f});
             r.size = {400, 40};  // x 440..840
             slider = &addComponent<Slider>(s, so);
             slider->onValueChanged.push_back({&so, "Pad", "Volume", Value()});
@@ -122,19 +122,33 @@ TEST(UiInput, DraggingASliderChangesItsValue) {
     EXPECT_FLOAT_EQ(u.slider->value(), 1.0f);
 }
 
+TEST(UiInput, ASliderDragOnAWideScreenFollowsTheDrawnTrack) {
+    UiScene u;
+    // At 2560×1080 the canvas is 1478 units wide at √3 pixels each: the 400-unit track runs
+    // from pixel 933.6 to 1626.4, three quarters of it at 1453.2.
+    u.h.runtime.setScreenSize({2560, 1080});
+    float y = 1080 * 0.85f;
+    u.h.frame(mouse({933.7f, y}, true, true, false));
+    EXPECT_NEAR(u.slider->value(), 0.0f, 1e-3f);
+    u.h.frame(mouse({1453.2f, y}, false, true, false));
+    EXPECT_NEAR(u.slider->value(), 0.75f, 1e-3f);
+    u.h.frame(mouse({1626.3f, y}, false, true, false));
+    EXPECT_NEAR(u.slider->value(), 1.0f, 1e-3f);
+}
+
 TEST(UiInput, TwoFingersHoldAPadAndTapJumpAtOnceOnAWideScreen) {
     UiScene u;
-    // On a 2560×1080 window the canvas is scaled by 1.5 and centred: x offset 320.
+    // The canvas covers the whole 2560×1080 window, so point anchors land at those fractions of
+    // it: the pad's centre at (256, 162), jump's at (2304, 162).
     u.h.runtime.setScreenSize({2560, 1080});
-    auto at = [](Vec2 canvas) { return Canvas::canvasToScreen(canvas, {2560, 1080}); };
     Input in;
-    in.touches = {Touch{7, at({128, 108})}};
+    in.touches = {Touch{7, {256, 162}}};
     u.h.frame(in);
-    in.touches.push_back(Touch{9, at({1152, 108})});
+    in.touches.push_back(Touch{9, {2304, 162}});
     u.h.frame(in);
     EXPECT_EQ(u.left->downs, 1);
     EXPECT_EQ(u.jump->downs, 1);
-    in.touches = {Touch{7, at({128, 108})}};  // jump finger lifts, the pad stays held
+    in.touches = {Touch{7, {256, 162}}};  // jump finger lifts, the pad stays held
     u.h.frame(in);
     EXPECT_EQ(u.jump->clicks, 1);
     EXPECT_EQ(u.left->ups, 0);

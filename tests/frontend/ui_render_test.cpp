@@ -1,4 +1,4 @@
-// Pictures of widgets on the design canvas: text, sliders, fills, buttons and the letterbox.
+// Pictures of widgets on the canvas: text, sliders, fills, buttons and a canvas over the whole window.
 #include <string>
 
 #include "picture.h"
@@ -167,25 +167,107 @@ TEST(UiRender, ButtonsTintTheirImage) {
     EXPECT_GT(off.b, kSky.b) << "and lets the background through";
 }
 
-TEST(UiRender, CanvasIsLetterboxedOnAWideScreen) {
-    // On 2560×1080 the 1280×720 canvas is scaled by 1.5 and centred: x from 320 to 2240.
+TEST(UiRender, TheCanvasCoversTheWholeWindowOnAWideScreen) {
+    // On 2560×1080 the canvas (1280×720, match 0.5) is scaled by √3 and spans the window: the
+    // corner widgets sit in the window's corners, 173 pixels wide.
     SceneFixture f(ui(R"({ "name": "Corner", "components": [ { "type": "rect", "anchor": [0, 0], "pivot": [0, 0], "size": [100, 100] },
         { "type": "image", "color": "#ff0000" } ] },
         { "name": "Far", "components": [ { "type": "rect", "anchor": [1, 1], "pivot": [1, 1], "size": [100, 100] },
         { "type": "image", "color": "#00ff00" } ] })"));
     Picture p = f.draw(2560, 1080);
-    EXPECT_TRUE(p.at(325, 1075).near({255, 0, 0})) << p.at(325, 1075);
-    EXPECT_TRUE(p.at(465, 935).near({255, 0, 0})) << "150 pixels wide and high";
-    EXPECT_TRUE(p.at(315, 1075).near(kSky)) << "left of the canvas";
-    EXPECT_TRUE(p.at(475, 1075).near(kSky));
-    EXPECT_TRUE(p.at(2235, 5).near({0, 255, 0})) << p.at(2235, 5);
-    EXPECT_TRUE(p.at(2245, 5).near(kSky)) << "right of the canvas";
+    EXPECT_TRUE(p.at(2, 1077).near({255, 0, 0})) << p.at(2, 1077);
+    EXPECT_TRUE(p.at(169, 911).near({255, 0, 0})) << "173 pixels wide and high";
+    EXPECT_TRUE(p.at(177, 1077).near(kSky)) << p.at(177, 1077);
+    EXPECT_TRUE(p.at(2, 903).near(kSky)) << p.at(2, 903);
+    EXPECT_TRUE(p.at(2557, 2).near({0, 255, 0})) << p.at(2557, 2);
+    EXPECT_TRUE(p.at(2382, 2).near(kSky)) << p.at(2382, 2);
 }
 
 TEST(UiRender, TextScalesWithTheCanvas) {
     SceneFixture f(ui(text("Scale", 40)));
     Extent small = inkExtent(f.draw(1280, 720), kSky), big = inkExtent(f.draw(2560, 1440), kSky);
     EXPECT_NEAR(static_cast<float>(big.w()) / static_cast<float>(small.w()), 2.0f, 0.12f);
+}
+
+TEST(UiRender, LeadingSpacesIndentTheLine) {
+    // Six spaces of a 40-pixel DejaVu Sans are about 76 pixels.
+    SceneFixture plain(ui(text("CONTINUE", 40, R"(, "align": "left")"))),
+        indented(ui(text("      CONTINUE", 40, R"(, "align": "left")")));
+    Extent a = inkExtent(plain.draw(), kSky), b = inkExtent(indented.draw(), kSky);
+    EXPECT_GT(b.x0 - a.x0, 60);
+    EXPECT_LT(b.x0 - a.x0, 95);
+    EXPECT_NEAR(b.w(), a.w(), 1) << "the same word, moved";
+}
+
+// Where one colour shows.
+Extent colourExtent(const Picture& p, Rgba colour) {
+    Extent e;
+    for (int y = 0; y < p.h(); ++y)
+        for (int x = 0; x < p.w(); ++x)
+            if (p.at(x, y).near(colour, 30)) {
+                e.x0 = std::min(e.x0, x); e.x1 = std::max(e.x1, x);
+                e.y0 = std::min(e.y0, y); e.y1 = std::max(e.y1, y);
+            }
+    return e;
+}
+
+struct OutlineOffsetCase { const char* name; int w, h; float dx, dy; };  // picture size, expected shift in pixels
+class OutlineOffset : public ::testing::TestWithParam<OutlineOffsetCase> {};
+
+TEST_P(OutlineOffset, MovesTheOutlineRightAndUpInCanvasUnits) {
+    const OutlineOffsetCase& c = GetParam();
+    const std::string outlined = R"(, "outline": true, "outlineColor": "#ff0000")";
+    SceneFixture round(ui(text("OK", 60, outlined))), moved(ui(text("OK", 60, outlined + R"(, "outlineOffset": [6, 4])")));
+    Picture a = round.draw(c.w, c.h), b = moved.draw(c.w, c.h);
+    Extent ra = colourExtent(a, {255, 0, 0}), rb = colourExtent(b, {255, 0, 0});
+    ASSERT_GE(ra.x1, 0);
+    EXPECT_NEAR(rb.x1 - ra.x1, c.dx, 1.5f) << "right";
+    EXPECT_NEAR(rb.y0 - ra.y0, -c.dy, 1.5f) << "up";
+    // The white glyphs stay where they were.
+    Extent wa = colourExtent(a, {255, 255, 255}), wb = colourExtent(b, {255, 255, 255});
+    EXPECT_NEAR(wb.x0, wa.x0, 1.5f);
+    EXPECT_NEAR(wb.y1, wa.y1, 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(UiRender, OutlineOffset,
+                         ::testing::Values(OutlineOffsetCase{"reference", 1280, 720, 6, 4},
+                                           OutlineOffsetCase{"doubleScale", 2560, 1440, 12, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GuiProbe : public Behaviour {
+public:
+    static constexpr const char* kType = "GuiProbe";
+    static void declare(Declaration<GuiProbe>&) {}
+    int clicks = 0;
+    void onFrame() override { clicks += engine().guiButton({10, 10, 120, 40}, "Scene 1") ? 1 : 0; }
+};
+
+TEST(UiRender, ImmediateButtonsAreDrawnWhereTheyAreHitOnAWideScreen) {
+    test::registerOnce<GuiProbe>();
+    SceneFixture f(R"({ "objects": [
+        { "name": "Cam", "position": [0, 0, -10], "components": [ { "type": "camera", "background": "#204060" } ] },
+        { "name": "Menu", "components": [ { "type": "GuiProbe" } ] } ] })");
+    f.h.runtime.setScreenSize({2560, 1080});
+    f.h.frame();
+    // On the default canvas (scale √3 here) the rectangle 10, 10, 120 × 40 from the top-left
+    // covers pixels 17..225 across and 17..87 down.
+    Extent e = inkExtent(f.draw(2560, 1080), kSky);
+    EXPECT_NEAR(e.x0, 17, 2);
+    EXPECT_NEAR(e.x1, 225, 2);
+    EXPECT_NEAR(e.y0, 17, 2);
+    EXPECT_NEAR(e.y1, 87, 2);
+    auto releaseAt = [&](int x, int y) {  // picture pixels from the top-left
+        Input in;
+        in.pointer = {static_cast<float>(x), 1080.0f - static_cast<float>(y)};
+        in.pointerUp[0] = true;
+        f.h.frame(in);
+    };
+    GuiProbe& probe = f.find("Menu").require<GuiProbe>();
+    releaseAt(e.x1 + 4, (e.y0 + e.y1) / 2);
+    releaseAt((e.x0 + e.x1) / 2, e.y1 + 4);
+    EXPECT_EQ(probe.clicks, 0) << "just outside what is drawn";
+    releaseAt(e.x1 - 3, e.y1 - 3);
+    EXPECT_EQ(probe.clicks, 1) << "inside its corner";
 }
 
 TEST(UiRender, InactiveWidgetsDrawNothing) {
