@@ -126,7 +126,7 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
     SceneRuntime& scene = *runtime.scene();
     Painter paint(target_);
     Vec3 c = cam.object().position();
-    View view{{c.x, c.y}, pixelSize.y / (2.0f * std::max(cam.size, 1e-4f)), pixelSize};
+    View view{{c.x, c.y}, 1.0f / std::max(cam.unitsPerPixel(pixelSize), 1e-6f), pixelSize};
     float now = static_cast<float>(runtime.time());
 
     TrailHistory& th = *trails_;
