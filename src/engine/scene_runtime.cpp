@@ -57,6 +57,12 @@ Camera* SceneRuntime::activeCamera() const {
     return best;
 }
 
+std::string SceneRuntime::currentCall() const {
+    if (!callingBehaviour_ || !callingHook_) return {};
+    return std::string(callingHook_) + " of " + callingBehaviour_->type().name + " on \"" +
+           callingBehaviour_->object().path() + "\"";
+}
+
 std::string SceneRuntime::describeError(const Object* where, const std::string& what) const {
     std::string msg = "scene \"" + name_ + "\"";
     if (where) msg += ", object \"" + where->path() + "\"";
@@ -106,6 +112,7 @@ void SceneRuntime::finishBuild() {
 void SceneRuntime::setUpBehaviour(Behaviour& b) {
     if (!b.setUpDone_) {
         b.setUpDone_ = true;
+        Calling call(*this, &b, "onSetUp");
         b.onSetUp();
     }
     if (b.enabled_ && b.object_->activeInHierarchy_) {
@@ -285,6 +292,8 @@ RoutineId SceneRuntime::startRoutine(Behaviour& owner, Routine routine) {
 void SceneRuntime::resumeSlot(RoutineSlot& slotRef) {
     std::uint64_t id = slotRef.id;
     Routine::Handle h = slotRef.handle;
+    // Also over afterResume, which rethrows what escaped the routine.
+    Calling call(*this, slotRef.owner, "a routine");
     h.resume();  // may start routines and reallocate routines_
     for (auto& s : routines_)
         if (s.id == id) { afterResume(s); return; }
@@ -375,6 +384,8 @@ void SceneRuntime::deliverToReceiver(Object& receiver, Collider& self, Collider&
             auto* b = dynamic_cast<Behaviour*>(receiver.components_[i].get());
             if (!b || !b->attached_ || !b->enabled_ || !b->setUpDone_) continue;
             if (begin && !receiver.activeInHierarchy_) return;
+            Calling call(*this, b, touchCall ? (begin ? "onContactBegin" : "onContactEnd")
+                                              : (begin ? "onColliderContactBegin" : "onColliderContactEnd"));
             if (touchCall) {
                 if (begin) b->onContactBegin(contact);
                 else b->onContactEnd(contact);
@@ -435,6 +446,7 @@ void SceneRuntime::runStarts() {
         if (b->started_ || b->object_->destroyed_) continue;
         if (!b->isActiveAndEnabled()) continue;  // queued again when it becomes active
         b->started_ = true;
+        Calling call(*this, b, "onStart");
         b->onStart();
     }
 }
@@ -474,7 +486,9 @@ void SceneRuntime::runInputPhase() {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onInput();
+        if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
+        Calling call(*this, b, "onInput");
+        b->onInput();
     }
 }
 
@@ -488,7 +502,9 @@ void SceneRuntime::runPhysics() {
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onPhysicsStep();
+            if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
+            Calling call(*this, b, "onPhysicsStep");
+            b->onPhysicsStep();
         }
         physics_->step(Physics::kStep);
         ++stepCount_;
@@ -500,7 +516,9 @@ void SceneRuntime::runFrameCalls() {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onFrame();
+        if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
+        Calling call(*this, b, "onFrame");
+        b->onFrame();
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ public:
     bool inPhysicsStep() const { return inPhysicsStep_; }
     /// Number of physics steps run so far.
     long stepCount() const { return stepCount_; }
+    /// The behaviour call running now (or that was running when an exception left the frame):
+    /// "onFrame of player on \"Player\"", or the empty text between calls.
+    std::string currentCall() const;
 
     // --- engine callbacks ---
     /// Delivers one trigger contact of a pair of colliders to the behaviours of `self`'s object (and
@@ -123,6 +127,23 @@ private:
     void resumeSlot(RoutineSlot& slot);
     void afterResume(RoutineSlot& slot);
     void destroyTree(Object& o);
+    /// Marks the behaviour call in progress, for the report of a fault that escapes it.
+    struct Calling {
+        Calling(SceneRuntime& s, const Behaviour* b, const char* hook) : s_(s), b_(s.callingBehaviour_), h_(s.callingHook_) {
+            s.callingBehaviour_ = b;
+            s.callingHook_ = hook;
+        }
+        ~Calling() {
+            if (std::uncaught_exceptions() > 0) return;  // keep the place for the report
+            s_.callingBehaviour_ = b_;
+            s_.callingHook_ = h_;
+        }
+        SceneRuntime& s_;
+        const Behaviour* b_;
+        const char* h_;
+    };
+    const Behaviour* callingBehaviour_ = nullptr;
+    const char* callingHook_ = nullptr;
     void deliverToReceiver(Object& receiver, Collider& self, Collider& other, bool begin);
     void eraseFromIndex(NameIndex& index, const std::string& key, Object* o);
 
