@@ -6,7 +6,8 @@ PLIMO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-jso
 PLIMO_TEST_PACKAGES=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xauth)
 PLIMO_BENCH_PACKAGES=(libbenchmark-dev)
 
-# ensure_packages PKG... : installs those not installed yet (through sudo when not root).
+# ensure_packages PKG... : installs those not installed yet (through sudo when not root). Says
+# everything on standard error.
 ensure_packages() {
     local missing=()
     local p
@@ -17,8 +18,9 @@ ensure_packages() {
     echo "plimo: installing ${missing[*]}" >&2
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-    "${sudo[@]}" apt-get update -qq || echo "plimo: apt-get update failed; trying the install anyway" >&2
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # apt-get and dpkg talk on standard output; the scripts' own output must stay clean.
+    "${sudo[@]}" apt-get update -qq >&2 || echo "plimo: apt-get update failed; trying the install anyway" >&2
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
 # jobs: parallel build jobs for this machine.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <limits>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "behaviours.h"
 #include "engine/components.h"
 #include "engine/dump.h"
+#include "engine/headless_driver.h"
 #include "engine/input_script.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
@@ -26,12 +28,12 @@
 #include "frontend/shot.h"
 #include "frontend/window.h"
 #include "platform/errors.h"
+#include "state/prefs_keys.h"
 
 namespace plimo::cli {
 
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr long kDefaultRunFrames = 600;
 
 // A bad command line: one line saying what is wrong and where to look.
@@ -126,6 +128,7 @@ struct SessionConfig {
     std::optional<std::string> prefsPath;
     std::vector<PrefSetting> settings;
     bool log = false;
+    Vec2 screenSize{1280, 720};  ///< what the runtime takes the screen to be until told otherwise
 };
 
 // Returns kOk with `session` ready, or the exit code after printing why not.
@@ -152,12 +155,12 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
         }
     }
 
-    std::string prefsPath = resolvePrefsPath(config.prefsPath);
+    PrefsPlace place = resolvePrefsPlace(config.prefsPath);
     std::string notice;
     try {
-        session.prefs = SqlitePrefs::open(prefsPath, &notice);
+        session.prefs = SqlitePrefs::open(place.path, &notice, place.folders);
     } catch (const std::exception& e) {
-        err << "plimo: cannot open the store " << prefsPath << ": " << e.what() << "\n";
+        err << "plimo: " << e.what() << "\n";
         return kContentError;
     }
     if (!notice.empty()) err << "plimo: " << notice << "\n";
@@ -174,6 +177,7 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
     options.prefs = session.prefs.get();
     options.phone = nullptr;  // desktop stand-ins
     options.logToStderr = config.log;
+    options.screenSize = config.screenSize;
     session.runtime = std::make_unique<Runtime>(options);
     session.runtime->setManifest(std::move(manifest));
     session.runtime->setSceneBuilder(fileSceneBuilder());
@@ -187,53 +191,48 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
     return kOk;
 }
 
-struct RunResult {
-    long framesRun = 0;
-    bool stopped = false;
-    bool quit = false;
-};
-
 std::string stopReport(const Runtime& rt, long frame) {
     return "plimo: the scene stopped at frame " + std::to_string(frame) + ": " + rt.stopMessage() + "\n";
 }
 
-// Runs frames 1..frames with the script's events; stops early when the scene stops or quits.
-RunResult runFrames(Runtime& rt, const InputScript& script, long frames, std::ostream& err) {
-    RunResult r;
-    Input input;
-    for (long f = 1; f <= frames; ++f) {
-        const InputScript::Frame* fr = script.at(f);
-        input = nextInput(input, fr);
-        float dt = fr && fr->dt ? *fr->dt : kFrameTime;
-        // Clicks are queued and happen in the frame's input phase; a path with no button
-        // there stops the scene with a message like any other content error.
-        if (fr) {
-            for (const InputScript::Event& e : fr->events) {
-                if (e.kind == InputScript::Event::Kind::Gui) rt.clickGui(e.target);
-                else if (e.kind == InputScript::Event::Kind::Click) rt.clickButton(e.target);
-                else if (e.kind == InputScript::Event::Kind::Focus) rt.setFocus(e.focused);
-                else if (e.kind == InputScript::Event::Kind::Screen) rt.setScreenSize(e.position);
-            }
-        }
-        rt.frame(dt, input);
-        r.framesRun = f;
-        if (rt.stopped()) {
-            err << stopReport(rt, f);
-            r.stopped = true;
-            return r;
-        }
-        if (rt.quitRequested()) {
-            r.quit = true;
-            return r;
-        }
-    }
-    return r;
-}
-
-
 }  // namespace
 
 // --- argument parsing --------------------------------------------------------
+
+namespace {
+
+const char* kindName(Prefs::Kind k) {
+    switch (k) {
+        case Prefs::Kind::Int: return "int";
+        case Prefs::Kind::Float: return "float";
+        case Prefs::Kind::Text: return "text";
+    }
+    return "?";
+}
+
+std::optional<Prefs::Kind> kindNamed(const std::string& name) {
+    if (name == "int") return Prefs::Kind::Int;
+    if (name == "float") return Prefs::Kind::Float;
+    if (name == "text") return Prefs::Kind::Text;
+    return std::nullopt;
+}
+
+// Reads `value` as `kind` into `s`; false when it does not parse as one.
+bool readAs(Prefs::Kind kind, const std::string& value, PrefSetting& s) {
+    s.kind = kind;
+    switch (kind) {
+        case Prefs::Kind::Int: return parseInt(value, s.intValue);
+        case Prefs::Kind::Float: return parseFloat(value, s.floatValue);
+        case Prefs::Kind::Text: s.textValue = value; return true;
+    }
+    return false;
+}
+
+std::string notA(Prefs::Kind kind) {
+    return kind == Prefs::Kind::Int ? "a whole number that fits an int" : "a number that fits a float";
+}
+
+}  // namespace
 
 std::optional<PrefSetting> parseSetting(const std::string& arg, std::string& error) {
     size_t eq = arg.find('=');
@@ -244,10 +243,15 @@ std::optional<PrefSetting> parseSetting(const std::string& arg, std::string& err
     std::string lhs = arg.substr(0, eq);
     std::string value = arg.substr(eq + 1);
     PrefSetting s;
-    std::optional<std::string> kind;
+    std::optional<Prefs::Kind> forced;
     size_t colon = lhs.rfind(':');
     if (colon != std::string::npos) {
-        kind = lhs.substr(colon + 1);
+        std::string kind = lhs.substr(colon + 1);
+        forced = kindNamed(kind);
+        if (!forced) {
+            error = "--set " + inQuotes(arg) + ": unknown kind " + inQuotes(kind) + " (int, float or text)";
+            return std::nullopt;
+        }
         lhs.resize(colon);
     }
     if (lhs.empty()) {
@@ -255,45 +259,39 @@ std::optional<PrefSetting> parseSetting(const std::string& arg, std::string& err
         return std::nullopt;
     }
     s.key = lhs;
-    if (kind) {
-        if (*kind == "int") {
-            s.kind = Prefs::Kind::Int;
-            if (!parseInt(value, s.intValue)) {
-                error = "--set " + inQuotes(arg) + ": " + inQuotes(value) + " is not a whole number that fits an int";
-                return std::nullopt;
-            }
-        } else if (*kind == "float") {
-            s.kind = Prefs::Kind::Float;
-            if (!parseFloat(value, s.floatValue)) {
-                error = "--set " + inQuotes(arg) + ": " + inQuotes(value) + " is not a number that fits a float";
-                return std::nullopt;
-            }
-        } else if (*kind == "text") {
-            s.kind = Prefs::Kind::Text;
-            s.textValue = value;
-        } else {
-            error = "--set " + inQuotes(arg) + ": unknown kind " + inQuotes(*kind) + " (int, float or text)";
+
+    // A key the game reads takes the game's kind: written as another it would read as absent.
+    Prefs::Kind known = Prefs::Kind::Int;
+    if (keys::kindOf(s.key, known)) {
+        if (forced && *forced != known) {
+            error = "--set " + inQuotes(arg) + ": the game reads " + inQuotes(s.key) + " as " + kindName(known) +
+                    ", not " + kindName(*forced) + " (write " + s.key + "=VALUE)";
+            return std::nullopt;
+        }
+        if (!readAs(known, value, s)) {
+            error = "--set " + inQuotes(arg) + ": the game reads " + inQuotes(s.key) + " as " + kindName(known) + ", and " +
+                    inQuotes(value) + " is not " + notA(known);
+            return std::nullopt;
+        }
+        return s;
+    }
+    if (forced) {
+        if (!readAs(*forced, value, s)) {
+            error = "--set " + inQuotes(arg) + ": " + inQuotes(value) + " is not " + notA(*forced);
             return std::nullopt;
         }
         return s;
     }
     if (isWholeNumber(value)) {
-        s.kind = Prefs::Kind::Int;
-        if (!parseInt(value, s.intValue)) {
+        if (!readAs(Prefs::Kind::Int, value, s)) {
             error = "--set " + inQuotes(arg) + ": " + value + " does not fit an int (write KEY:float= or KEY:text=)";
             return std::nullopt;
         }
         return s;
     }
-    bool looksFloat = value.find_first_of(".eE") != std::string::npos;
-    float f = 0;
-    if (looksFloat && parseFloat(value, f)) {
-        s.kind = Prefs::Kind::Float;
-        s.floatValue = f;
-        return s;
-    }
-    s.kind = Prefs::Kind::Text;
-    s.textValue = value;
+    PrefSetting asFloat = s;
+    if (value.find_first_of(".eE") != std::string::npos && readAs(Prefs::Kind::Float, value, asFloat)) return asFloat;
+    readAs(Prefs::Kind::Text, value, s);
     return s;
 }
 
@@ -324,7 +322,7 @@ bool takes(Command c, const std::string& option) {
     static const std::vector<std::string> common = {"--help", "-h", "--scene", "--manifest", "--prefs", "--set", "--log"};
     if (std::find(common.begin(), common.end(), option) != common.end()) return true;
     switch (c) {
-        case Command::Run: return option == "--frames" || option == "--input" || option == "--dump";
+        case Command::Run: return option == "--frames" || option == "--input" || option == "--dump" || option == "--dump-at";
         case Command::Shot: return option == "--frames" || option == "--input" || option == "--out" || option == "--size";
         case Command::Play: return option == "--frames" || option == "--record" || option == "--fullscreen";
     }
@@ -389,6 +387,23 @@ std::optional<AnyOptions> parseOptions(Command cmd, const std::vector<std::strin
             } else if (a == "--dump") {
                 o.dump = value();
                 if (o.dump->empty()) throw UsageFailure{"--dump needs a file name (or - for standard output)"};
+            } else if (a == "--dump-at") {
+                std::string v = value();
+                std::stringstream list(v);
+                std::string item;
+                std::vector<long> at;
+                while (std::getline(list, item, ',')) {
+                    long n = 0;
+                    auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), n);
+                    if (item.empty() || ec != std::errc() || end != item.data() + item.size() || n < 1 ||
+                        n > kMaxScriptFrame)
+                        throw UsageFailure{"--dump-at needs frame numbers (1 to " + std::to_string(kMaxScriptFrame) +
+                                           ") separated by commas, like 60,120, got " + inQuotes(v)};
+                    at.push_back(n);
+                }
+                if (at.empty() || v.back() == ',')
+                    throw UsageFailure{"--dump-at needs frame numbers separated by commas, like 60,120, got " + inQuotes(v)};
+                o.dumpAt.insert(o.dumpAt.end(), at.begin(), at.end());
             } else if (a == "--log") {
                 noValue();
                 o.log = true;
@@ -414,6 +429,19 @@ std::optional<AnyOptions> parseOptions(Command cmd, const std::vector<std::strin
     if (!o.help && !all.haveScene && cmd != Command::Play) {
         error = std::string("plimo ") + commandName(cmd) + " needs --scene NAME";
         return std::nullopt;
+    }
+    if (!o.help && !o.dumpAt.empty()) {
+        if (!o.dump) {
+            error = "--dump-at needs --dump FILE (or --dump - for standard output) to write the states to";
+            return std::nullopt;
+        }
+        std::sort(o.dumpAt.begin(), o.dumpAt.end());
+        o.dumpAt.erase(std::unique(o.dumpAt.begin(), o.dumpAt.end()), o.dumpAt.end());
+        if (o.frames && o.dumpAt.back() > *o.frames) {
+            error = "--dump-at " + std::to_string(o.dumpAt.back()) + " is after the run's last frame (--frames " +
+                    std::to_string(*o.frames) + ")";
+            return std::nullopt;
+        }
     }
     return all;
 }
@@ -488,8 +516,7 @@ std::string usage() {
     return "plimo - a 2D physics platformer\n"
            "\n"
            "usage:\n"
-           "  plimo                 play the game in a window (without a display: says how to\n"
-           "                        run headless)\n"
+           "  plimo                 play the game in a window (plimo play with no options)\n"
            "  plimo play [options]  play in a window: a chosen scene, store, recording\n"
            "  plimo run --scene NAME [options]\n"
            "                        run a scene headless and deterministically\n"
@@ -499,10 +526,20 @@ std::string usage() {
            "                        load every scene of the manifest and report content errors\n"
            "  plimo help [COMMAND]  show this text, or the help of a command\n"
            "\n"
-           "Run 'plimo COMMAND --help' for the options of play, run, shot and check.\n"
+           "Run 'plimo COMMAND --help' for the options of play, run, shot and check. Scene\n"
+           "names are the manifest's (the game's: menu, level1, level2, ..., demo); an unknown\n"
+           "one is answered with the list.\n"
            "\n"
-           "exit codes: 0 fine, 1 content errors, unreadable files or no display for play,\n"
-           "2 bad command line or input script, 3 the scene stopped with a content error\n";
+           "Without a display (DISPLAY and WAYLAND_DISPLAY unset, or the display cannot be\n"
+           "opened) plimo and plimo play say so in one line on standard error and exit 1.\n"
+           "\n"
+           "exit codes: 0 fine, 1 content errors, unreadable files or no display,\n"
+           "2 bad command line or input script, 3 the scene stopped with a content error\n"
+           "\n"
+           "examples:\n"
+           "  plimo run --scene level1 --frames 60 --dump -\n"
+           "  plimo shot --scene menu --out menu.png\n"
+           "  plimo check\n";
 }
 
 std::string playUsage() {
@@ -513,8 +550,8 @@ std::string playUsage() {
            "options:\n"
            "  --scene NAME        the scene to start (default: the manifest's first scene)\n"
            "  --manifest FILE     the manifest (default: the game's content/manifest.json)\n"
-           "  --prefs FILE        the preferences store (default: $PLIMO_PREFS, else\n"
-           "                      ~/.local/share/plimo/prefs.sqlite)\n"
+           "  --prefs FILE        the preferences store, in a folder that exists (default:\n"
+           "                      $PLIMO_PREFS, else ~/.local/share/plimo/prefs.sqlite)\n"
            "  --set KEY=VALUE     write a store key before the scene loads; may repeat\n"
            "                      (kinds as in plimo run --help)\n"
            "  --record FILE       write every frame's time and input as an input script that\n"
@@ -525,14 +562,20 @@ std::string playUsage() {
            "  -h, --help          show this text\n"
            "\n"
            "A scene that stops with a content error keeps its window open with the message in\n"
-           "the title (and on standard error); the exit code is then 3.\n";
+           "the title (and on standard error); the exit code is then 3. Without a display it\n"
+           "says so in one line on standard error and exits 1.\n"
+           "\n"
+           "examples:\n"
+           "  plimo play --scene demo\n"
+           "  plimo play --scene level1 --prefs /tmp/p.sqlite --set GetBtn=1 --record /tmp/level1-run.txt\n";
 }
 
 std::string shotUsage() {
     return "usage: plimo shot --scene NAME --out FILE.png [options]\n"
            "\n"
            "Runs the scene headless exactly as plimo run does, then draws the last frame\n"
-           "(no display needed) and writes it as a PNG.\n"
+           "(no display needed) and writes it as a PNG. The scene sees a screen of the\n"
+           "picture's size from the first frame on.\n"
            "\n"
            "options:\n"
            "  --scene NAME        the scene to start (a name from the manifest)\n"
@@ -542,14 +585,16 @@ std::string shotUsage() {
            "  --frames N          frames to run first (default: the input script's last frame,\n"
            "                      or 600 without a script)\n"
            "  --input SCRIPT      input script (see docs/input-script.md)\n"
-           "  --prefs FILE        the preferences store (default: $PLIMO_PREFS, else\n"
-           "                      ~/.local/share/plimo/prefs.sqlite)\n"
+           "  --prefs FILE        the preferences store, in a folder that exists (default:\n"
+           "                      $PLIMO_PREFS, else ~/.local/share/plimo/prefs.sqlite)\n"
            "  --set KEY=VALUE     write a store key before the scene loads; may repeat\n"
+           "                      (kinds as in plimo run --help)\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
-           "example:\n"
-           "  plimo shot --scene Level1 --frames 120 --out level1.png --size 640x360\n";
+           "examples (the pictures are written in the current folder):\n"
+           "  plimo shot --scene level1 --frames 120 --out level1.png --size 640x360\n"
+           "  plimo shot --scene menu --prefs /tmp/tr.sqlite --set Language=Turkish --out menu-tr.png --size 600x760\n";
 }
 
 std::string runUsage() {
@@ -565,31 +610,47 @@ std::string runUsage() {
            "                      script gives its time\n"
            "  --input SCRIPT      input script of keys, pointer, touches and clicks per frame\n"
            "                      (see docs/input-script.md)\n"
-           "  --prefs FILE        the preferences store (default: $PLIMO_PREFS, else\n"
-           "                      ~/.local/share/plimo/prefs.sqlite)\n"
-           "  --set KEY=VALUE     write a store key before the scene loads; the kind follows\n"
-           "                      the value (3 int, 0.5 float, Tomato text) or is given:\n"
-           "                      KEY:int=3, KEY:float=0.5, KEY:text=Tomato; may repeat\n"
+           "  --prefs FILE        the preferences store, in a folder that exists (default:\n"
+           "                      $PLIMO_PREFS, else ~/.local/share/plimo/prefs.sqlite)\n"
+           "  --set KEY=VALUE     write a store key before the scene loads; may repeat. A key\n"
+           "                      the game knows has the game's kind (GetBtn int, Sound and\n"
+           "                      Music float, Character text, locket keys 1, 2, ... int);\n"
+           "                      for another key the kind follows the value (3 int, 0.5\n"
+           "                      float, Tomato text) or is given: KEY:int=3, KEY:float=0.5,\n"
+           "                      KEY:text=Tomato\n"
            "  --dump FILE         write the end state as JSON to FILE (- for standard output)\n"
+           "  --dump-at F1,F2,... also the state after each of these frames: the dump is then\n"
+           "                      a JSON list, one state per frame in frame order, the end\n"
+           "                      state last\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
-           "example:\n"
-           "  plimo run --scene Level1 --input walk.txt --prefs /tmp/p.sqlite --set Character=Tomato --dump -\n";
+           "examples (from the source folder, where content/replays/ holds the level replays):\n"
+           "  plimo run --scene level1 --prefs /tmp/level1.sqlite --set GetBtn=1 --input content/replays/level1.txt \\\n"
+           "      --dump -\n"
+           "  plimo run --scene demo --frames 120 --dump-at 30,60 --dump /tmp/demo-states.json\n"
+           "  plimo run --scene level1 --prefs /tmp/p.sqlite --set Character=Tomato --set Sound=0.5\n";
 }
 
 std::string checkUsage() {
     return "usage: plimo check [MANIFEST]\n"
            "\n"
            "Loads every scene of MANIFEST (default: the game's content/manifest.json) without\n"
-           "running it and prints every content error, one per line, then a summary.\n"
-           "Exits 1 when there is any error, 0 otherwise.\n";
+           "running it and prints every content error, one per line, then a summary. A fault\n"
+           "in a template or included file is told once, naming the scenes that use it.\n"
+           "Exits 1 when there is any error, 0 otherwise.\n"
+           "\n"
+           "examples (the second from the source folder):\n"
+           "  plimo check\n"
+           "  plimo check content/manifest.json\n";
 }
 
 namespace {
 
-// The headless run shared by run and shot: the script, the session, the frames.
-int headlessRun(const RunOptions& options, Session& session, RunResult& result, std::ostream& err) {
+// The headless run shared by run and shot: the script, the session, the frames. `afterFrame`
+// sees the runtime after every frame played.
+int headlessRun(const RunOptions& options, const SessionConfig& base, Session& session, HeadlessRun& result,
+                std::ostream& err, const std::function<void(long frame)>& afterFrame = {}) {
     InputScript script;
     if (options.inputScript) {
         std::string text, error;
@@ -605,8 +666,11 @@ int headlessRun(const RunOptions& options, Session& session, RunResult& result, 
     long frames = options.frames ? *options.frames
                   : options.inputScript ? std::max(1L, script.lastFrame())
                                         : kDefaultRunFrames;
+    if (!options.dumpAt.empty() && options.dumpAt.back() > frames)
+        return usageError(err, "--dump-at " + std::to_string(options.dumpAt.back()) + " is after the run's last frame " +
+                                   std::to_string(frames) + " (give --frames)");
 
-    SessionConfig config;
+    SessionConfig config = base;
     config.manifestPath = options.manifest ? *options.manifest : defaultManifestPath();
     config.scene = options.scene;
     config.prefsPath = options.prefs;
@@ -614,17 +678,39 @@ int headlessRun(const RunOptions& options, Session& session, RunResult& result, 
     config.log = options.log;
     if (int rc = openSession(config, session, err); rc != kOk) return rc;
 
-    result = runFrames(*session.runtime, script, frames, err);
+    result = runHeadless(*session.runtime, script, frames, afterFrame);
+    if (result.stopped) err << stopReport(*session.runtime, result.framesRun);
     if (result.quit) err << "plimo: the game asked to quit at frame " << result.framesRun << "\n";
     return kOk;
+}
+
+bool writeText(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (f) f << text;
+    f.close();
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
     Session session;
-    RunResult r;
-    if (int rc = headlessRun(options, session, r, err); rc != kOk) return rc;
+    HeadlessRun r;
+    // The states asked for on the way, then the end state: all of them in one list.
+    std::vector<std::string> states;
+    size_t nextDump = 0;
+    auto afterFrame = [&](long frame) {
+        if (nextDump < options.dumpAt.size() && options.dumpAt[nextDump] == frame) {
+            ++nextDump;
+            if (const SceneRuntime* scene = session.runtime->scene())
+                states.push_back(dumpState(*scene, *session.prefs, frame));
+        }
+    };
+    if (int rc = headlessRun(options, SessionConfig{}, session, r, err, afterFrame); rc != kOk) return rc;
     Runtime& rt = *session.runtime;
 
     const SceneRuntime* scene = rt.scene();
@@ -633,17 +719,23 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
             err << "plimo: no scene to dump\n";
             return kContentError;
         }
-        std::string text = dumpState(*scene, *session.prefs);
+        if (nextDump < options.dumpAt.size()) {
+            err << "plimo: the run ended at frame " << r.framesRun << ", so the dump has no state for frame"
+                << (options.dumpAt.size() - nextDump > 1 ? "s" : "");
+            for (size_t i = nextDump; i < options.dumpAt.size(); ++i) err << (i > nextDump ? ", " : " ") << options.dumpAt[i];
+            err << "\n";
+        }
+        std::string text = dumpState(*scene, *session.prefs, r.framesRun);
+        if (!options.dumpAt.empty()) {
+            states.push_back(std::move(text));
+            text = dumpList(states);
+        }
+        std::string error;
         if (*options.dump == "-") {
             out << text << std::flush;
-        } else {
-            std::ofstream f(*options.dump, std::ios::binary | std::ios::trunc);
-            if (f) f << text;
-            f.close();
-            if (!f) {
-                err << "plimo: cannot write the dump to " << *options.dump << ": " << std::strerror(errno) << "\n";
-                return kContentError;
-            }
+        } else if (!writeText(*options.dump, text, error)) {
+            err << "plimo: cannot write the dump to " << *options.dump << ": " << error << "\n";
+            return kContentError;
         }
     }
     if (!options.dump || *options.dump != "-") {
@@ -657,8 +749,11 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
 
 int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err) {
     Session session;
-    RunResult r;
-    if (int rc = headlessRun(options.run, session, r, err); rc != kOk) return rc;
+    HeadlessRun r;
+    // The layout (a HUD anchored to the edges) is that of the picture from the first frame on.
+    SessionConfig config;
+    config.screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
+    if (int rc = headlessRun(options.run, config, session, r, err); rc != kOk) return rc;
     Runtime& rt = *session.runtime;
     // A scene that stopped is still drawn: the picture shows where it went wrong.
     std::string error;
@@ -672,12 +767,20 @@ int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err
     return r.stopped ? kStopped : kOk;
 }
 
+namespace {
+
+// `plimo` and `plimo play` say the same when there is no display to play on.
+int noDisplay(const std::string& why, std::ostream& err) {
+    err << "plimo: no display to open a window on (" << why << "); for a headless run try 'plimo run --scene level1',"
+        << " for a picture 'plimo shot --scene level1 --out level1.png'\n";
+    return kNoDisplay;
+}
+
+}  // namespace
+
 int windowCommand(const PlayOptions& options, std::ostream&, std::ostream& err) {
     std::string why;
-    if (!displayAvailable(&why)) {
-        err << "plimo: no display to open a window on (" << why << "); try plimo run or plimo shot\n";
-        return kContentError;
-    }
+    if (!displayAvailable(&why)) return noDisplay(why, err);
     SessionConfig config;
     config.manifestPath = options.manifest ? *options.manifest : defaultManifestPath();
     config.scene = options.scene;
@@ -704,15 +807,7 @@ int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostrea
     return errors ? kContentError : kOk;
 }
 
-int playCommand(std::ostream& out, std::ostream& err) {
-    std::string why;
-    if (!displayAvailable(&why)) {
-        out << "plimo: no display here (" << why << "); for a headless run try 'plimo run --scene NAME',"
-            << " for a picture 'plimo shot --scene NAME --out FILE.png'\n";
-        return kOk;
-    }
-    return windowCommand(PlayOptions{}, out, err);
-}
+int playCommand(std::ostream& out, std::ostream& err) { return windowCommand(PlayOptions{}, out, err); }
 
 // Parses a subcommand's options: a bad one is a usage error, --help prints its usage, else it runs.
 template <class Parse, class WantsHelp, class Run>

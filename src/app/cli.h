@@ -15,6 +15,7 @@ namespace plimo::cli {
 enum Exit : int {
     kOk = 0,
     kContentError = 1,   ///< broken content or a file that cannot be read or written
+    kNoDisplay = 1,      ///< no display to play on: like a file that cannot be opened
     kUsageError = 2,     ///< bad command line or bad input script
     kStopped = 3,        ///< the scene stopped with a content error while running
     kInternalError = 4,  ///< a fault of plimo itself
@@ -29,8 +30,10 @@ struct PrefSetting {
     std::string textValue;
 };
 
-/// Parses `KEY=VALUE` (kind inferred: whole number → int, number with '.' or exponent → float,
-/// else text) or `KEY:int=3`, `KEY:float=0.5`, `KEY:text=Tomato`. Nothing and `error` on failure.
+/// Parses `KEY=VALUE` or `KEY:int=3`, `KEY:float=0.5`, `KEY:text=Tomato`. A key the game knows
+/// (state/prefs_keys.h) takes the game's kind: another forced kind, or a value that does not
+/// read as that kind, is an error. For other keys the kind is forced or inferred (whole number
+/// → int, number with '.' or exponent → float, else text). Nothing and `error` on failure.
 std::optional<PrefSetting> parseSetting(const std::string& arg, std::string& error);
 
 struct RunOptions {
@@ -41,6 +44,7 @@ struct RunOptions {
     std::optional<std::string> prefs;
     std::vector<PrefSetting> settings;
     std::optional<std::string> dump;  ///< "-" for standard output
+    std::vector<long> dumpAt;         ///< frames whose state goes into the dump too, ascending
     bool log = false;
     bool help = false;
 };
@@ -81,11 +85,12 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
 int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err);
-/// Plays in a window; without a display says so and exits 1.
+/// Plays in a window; without a display (none named, or it cannot be opened) says so in one
+/// line on `err` and returns kNoDisplay.
 int windowCommand(const PlayOptions& options, std::ostream& out, std::ostream& err);
 int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostream& err);
-/// No arguments: plays the manifest's first scene in a window, or with no display says in one
-/// line how to run headless and exits 0.
+/// No arguments: `plimo play` with no options (the manifest's first scene in a window; without
+/// a display the same line and exit code as `plimo play`).
 int playCommand(std::ostream& out, std::ostream& err);
 
 std::string usage();

@@ -7,8 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/components.h"
 #include "platform/declaration.h"
 #include "platform/object.h"
+#include "platform/physics.h"
 
 namespace plimo {
 
@@ -98,6 +100,7 @@ public:
             for (const FieldInfo& f : c->type().fields)
                 if (f.get) fields[f.name] = value(f.get(*c), &f.type);
             cj["fields"] = std::move(fields);
+            if (json st = state(*c); !st.is_null()) cj["state"] = std::move(st);
             components.push_back(std::move(cj));
         }
         j["components"] = std::move(components);
@@ -105,6 +108,25 @@ public:
     }
 
 private:
+    // What a component is doing, beyond its fields: for checking the timing of a motion, an
+    // animation, a sound or an effect.
+    static json state(const Component& c) {
+        if (const auto* body = dynamic_cast<const Body*>(&c)) {
+            Vec2 v = body->velocity();
+            return {{"velocity", json::array({number(v.x), number(v.y)})},
+                    {"angularVelocity", number(body->angularVelocity())}};
+        }
+        if (const auto* animator = dynamic_cast<const Animator*>(&c)) {
+            json parameters = json::object();
+            for (const std::string& p : animator->parameters) parameters[p] = animator->getBool(p);
+            const AnimClip* clip = animator->currentClip();
+            return {{"parameters", std::move(parameters)}, {"clip", clip ? json(clip->name) : json(nullptr)}};
+        }
+        if (const auto* sound = dynamic_cast<const SoundSource*>(&c)) return {{"playing", sound->isPlaying()}};
+        if (const auto* effect = dynamic_cast<const ParticleEffect*>(&c)) return {{"playing", effect->isPlaying()}};
+        return nullptr;
+    }
+
     std::unordered_set<const Object*> live_;
 };
 
@@ -124,12 +146,14 @@ json prefsJson(const Prefs& prefs) {
 
 }  // namespace
 
-std::string dumpState(const SceneRuntime& scene, const Prefs& prefs) {
+std::string dumpState(const SceneRuntime& scene, const Prefs& prefs, long runFrame) {
     Writer w(scene);
     json root;
     root["scene"] = scene.name();
     root["frame"] = scene.frameCount();
+    if (runFrame >= 0) root["runFrame"] = runFrame;
     root["time"] = scene.time();
+    root["timeScale"] = number(scene.engineRef().timeScale());
     json objects = json::array();
     for (const auto& o : scene.allObjects())
         if (!o->destroyed() && !o->name().empty()) objects.push_back(w.object(*o));
@@ -137,6 +161,12 @@ std::string dumpState(const SceneRuntime& scene, const Prefs& prefs) {
     root["prefs"] = prefsJson(prefs);
     // Texts from content or the store may hold broken UTF-8; replace it rather than throw.
     return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::string dumpList(const std::vector<std::string>& states) {
+    json list = json::array();
+    for (const std::string& text : states) list.push_back(json::parse(text));
+    return list.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace plimo

@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/components.h"
+#include "engine/look_names.h"
+#include "platform/components.h"
 
 namespace plimo {
 
@@ -30,7 +32,9 @@ std::string Diagnostic::format() const {
     if (!object.empty()) s += "object \"" + object + "\"";
     if (!field.empty()) s += std::string(object.empty() ? "" : ", ") + "field \"" + field + "\"";
     if (!object.empty() || !field.empty()) s += ": ";
-    return s + message;
+    s += message;
+    if (!usedBy.empty()) s += " (used by " + usedBy + ")";
+    return s;
 }
 
 std::string Diagnostics::format() const {
@@ -508,6 +512,8 @@ private:
         d.message = message;
         d.line = line;
         d.column = column;
+        // A fault in a shared file is found through the scene that uses it; say which.
+        if (f && sceneFile_ && f != sceneFile_) d.usedBy = q(sceneFile_->display);
         out_.add(std::move(d));
     }
 
@@ -1296,6 +1302,28 @@ private:
         }
     }
 
+    // A look the front end cannot draw would silently show a plain shape.
+    static std::string unknownLook(const std::string& type, const std::string& field, const Value& v) {
+        if (field != "look" || (type != Sprite::kType && type != Image::kType)) return "";
+        if (v.kind != Value::Kind::Text || v.text.empty() || looks::known(v.text)) return "";
+        const std::string fright(looks::kFrightSuffix);
+        std::vector<std::string> names;
+        for (std::string_view c : looks::characters()) {
+            names.emplace_back(c);
+            names.push_back(std::string(c) + fright);
+        }
+        for (std::string_view p : looks::props()) names.emplace_back(p);
+        std::string hint = didYouMean(v.text, names);
+        if (hint.empty()) {
+            std::string list;
+            for (const std::string& n : names)
+                if (!n.ends_with(fright)) list += (list.empty() ? "" : ", ") + n;
+            hint = " (the looks are " + list + "; a character's look ending in " + q(fright) +
+                   " shows its frightened face)";
+        }
+        return "unknown look " + q(v.text) + hint;
+    }
+
     void setFields() {
         for (PendingField& p : fields_) {
             FieldSpec& f = *p.field;
@@ -1305,6 +1333,10 @@ private:
             resolveRefs(v, p.scope, p.scopeName, errors);
             for (const std::string& e : errors) report(f.origin, label, e);
             if (!errors.empty()) continue;
+            if (std::string bad = unknownLook(p.component->type().name, f.info->name, v); !bad.empty()) {
+                report(f.origin, label, bad);
+                continue;
+            }
             std::string err;
             try {
                 err = f.info->set(*p.component, v);
@@ -1599,18 +1631,43 @@ Diagnostics checkManifest(const std::string& path) {
     options.prefs = &prefs;
     Runtime runtime(options);
     runtime.setManifest(m);
-    runtime.setSceneBuilder([&out](SceneRuntime& scene, const Manifest& manifest, int index) {
-        loadSceneFile(scene, manifest.filePath(index), out, SceneLoadOptions{false});
+    Diagnostics sceneDiags;
+    runtime.setSceneBuilder([&sceneDiags](SceneRuntime& scene, const Manifest& manifest, int index) {
+        loadSceneFile(scene, manifest.filePath(index), sceneDiags, SceneLoadOptions{false});
     });
+    // A fault in a template or included file is found once per scene that uses it; it is
+    // told once, naming every one of those scenes.
+    struct Shared {
+        size_t at;
+        std::vector<std::string> scenes;
+    };
+    std::map<std::string, Shared> shared;
     for (int i = 0; i < static_cast<int>(m.scenes.size()); ++i) {
+        sceneDiags.items.clear();
         try {
             runtime.startScene(i);
         } catch (const std::exception& e) {
             Diagnostic d;
             d.file = m.filePath(i);
             d.message = e.what();
-            out.add(std::move(d));
+            sceneDiags.add(std::move(d));
         }
+        for (Diagnostic& d : sceneDiags.items) {
+            if (d.usedBy.empty()) {
+                out.add(std::move(d));
+                continue;
+            }
+            d.usedBy.clear();
+            auto [it, fresh] = shared.try_emplace(d.format(), Shared{out.items.size(), {}});
+            std::vector<std::string>& scenes = it->second.scenes;
+            if (scenes.empty() || scenes.back() != m.scenes[i].name) scenes.push_back(m.scenes[i].name);
+            if (fresh) out.add(std::move(d));
+        }
+    }
+    for (const auto& [text, s] : shared) {
+        std::string& by = out.items[s.at].usedBy;
+        by = s.scenes.size() == 1 ? "scene " : "scenes ";
+        for (size_t k = 0; k < s.scenes.size(); ++k) by += (k ? ", " : "") + q(s.scenes[k]);
     }
     return out;
 }

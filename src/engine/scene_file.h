@@ -16,8 +16,12 @@ struct Diagnostic {
     std::string message;   ///< what is wrong
     int line = 0;          ///< for malformed JSON: 1-based line and column
     int column = 0;
+    /// For a fault in a template or included file: who uses it, as the scene file (a load) or
+    /// `scene "level1", "level2"` (a check, which tells such a fault once for all its scenes).
+    std::string usedBy;
 
-    /// "content/level1.json: object \"Player\", field \"player.power\": expected a number, found a text"
+    /// "content/level1.json: object \"Player\", field \"player.power\": expected a number, found a text";
+    /// a fault in a shared file ends with " (used by ...)".
     std::string format() const;
 };
 

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 
 #include "engine/components.h"
 #include "frontend/synth.h"
@@ -24,6 +26,24 @@ std::atomic<bool> g_finished[kChannels];
 
 void onChannelFinished(int channel) {
     if (channel >= 0 && channel < kChannels) g_finished[channel].store(true);
+}
+
+// ALSA's error lines, printed by the library itself on standard error each time a device
+// cannot be opened, after the first time: the notice "no audio device" has said it, and the
+// retries every few seconds must not repeat it. The handler is ALSA's own switch for this, set
+// through the library SDL loaded (no ALSA headers or link needed); our reference keeps it
+// loaded, and so the handler in place, while SDL closes and reopens it between retries.
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    static void* library = nullptr;
+    if (library) return;
+    library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set) set(ignoreAlsaError);
 }
 
 // The WAV text of each built-in clip, synthesized once per process.
@@ -62,6 +82,7 @@ bool AudioOutput::tryOpen(bool quiet) {
             return true;
         }
         why = Mix_GetError();
+        if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string_view(driver) == "alsa") silenceAlsa();
         // Without the subsystem the next attempt looks for drivers and devices afresh.
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "engine/input_script.h"
 #include "frontend/audio.h"
@@ -37,6 +39,22 @@ Vec2 outputPixels(SDL_Renderer* r) {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+// When the display cannot be opened SDL falls back to drivers that draw nowhere; a window
+// there would play unseen until killed.
+bool drawsNowhere(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
+std::vector<std::string> splitDrivers(const std::string& list) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > start) out.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool displayAvailable(std::string* why) {
@@ -46,13 +64,41 @@ bool displayAvailable(std::string* why) {
         if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_VideoInit(nullptr) != 0) {
-        if (why) *why = SDL_GetError();
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const char* current = SDL_GetCurrentVideoDriver();
+        if (current && !drawsNowhere(current)) return true;
+        if (why) *why = std::string("SDL's ") + (current ? current : "current") + " video driver draws no window anyone sees";
         return false;
     }
-    SDL_VideoQuit();
-    return true;
+    // Only the drivers of the display that is named (or those SDL_VIDEODRIVER asks for), so that
+    // a display that cannot be opened is not papered over by SDL's invisible drivers.
+    std::vector<std::string> drivers;
+    if (const char* forced = std::getenv("SDL_VIDEODRIVER"); forced && *forced) {
+        drivers = splitDrivers(forced);
+    } else {
+        if (x11 && *x11) drivers.push_back("x11");
+        if (wayland && *wayland) drivers.push_back("wayland");
+    }
+    auto what = [&](const std::string& driver) {
+        if (driver == "x11") return std::string("the X display \"") + (x11 ? x11 : "") + "\"";
+        if (driver == "wayland") return std::string("the Wayland display \"") + (wayland ? wayland : "") + "\"";
+        return "SDL's " + driver + " video driver";
+    };
+    std::string reasons;
+    for (const std::string& driver : drivers) {
+        std::string reason;
+        if (drawsNowhere(driver)) {
+            reason = "SDL_VIDEODRIVER " + driver + " draws no window anyone sees";
+        } else if (SDL_VideoInit(driver.c_str()) == 0) {
+            SDL_VideoQuit();
+            return true;
+        } else {
+            reason = "cannot open " + what(driver) + ": " + SDL_GetError();
+        }
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    }
+    if (why) *why = reasons.empty() ? "no video driver to try" : reasons;
+    return false;
 }
 
 int playInWindow(Runtime& runtime, const WindowOptions& options) {
@@ -61,6 +107,12 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
     // Audio is opened by AudioOutput on its own, so a machine without sound still gets a window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::cerr << "plimo: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !driver || drawsNowhere(driver)) {
+        std::cerr << "plimo: cannot open a window: the display went away (SDL fell back to its "
+                  << (driver ? driver : "no") << " driver)\n";
+        SDL_Quit();
         return 1;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -19,7 +19,9 @@ struct WindowOptions {
     std::function<void(long frame)> beforeFrame;
 };
 
-/// True when a display can be opened (checked without opening a window).
+/// True when a display can be opened (checked without opening a window): the one DISPLAY or
+/// WAYLAND_DISPLAY names, through the drivers SDL_VIDEODRIVER names when set. SDL's drivers
+/// that show nothing (offscreen, dummy) never count. `why` says what failed.
 bool displayAvailable(std::string* why = nullptr);
 
 /// Plays `runtime`'s active scene in a window until it is closed or the game quits. Returns the

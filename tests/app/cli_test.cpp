@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -77,6 +79,24 @@ TEST(CliArguments, BadArgumentsExitTwoWithOneClearLine) {
         {{"run", "--scene", "A", "--set", "K:bool=1"}, "unknown kind \"bool\""},
         {{"run", "--scene", "A", "--set", "K=99999999999"}, "does not fit an int"},
         {{"run", "--scene", "A", "--set"}, "--set needs a value"},
+        // Keys the game knows have the game's kind.
+        {{"run", "--scene", "A", "--set", "Sound:int=1"}, "--set \"Sound:int=1\": the game reads \"Sound\" as float, not int"},
+        {{"run", "--scene", "A", "--set", "Character:int=2"}, "the game reads \"Character\" as text, not int"},
+        {{"run", "--scene", "A", "--set", "7:text=x"}, "the game reads \"7\" as int, not text"},
+        {{"run", "--scene", "A", "--set", "GetBtn=abc"},
+         "--set \"GetBtn=abc\": the game reads \"GetBtn\" as int, and \"abc\" is not a whole number that fits an int"},
+        {{"run", "--scene", "A", "--set", "GetBtn=1.5"}, "\"1.5\" is not a whole number"},
+        {{"run", "--scene", "A", "--set", "Music=loud"}, "the game reads \"Music\" as float, and \"loud\" is not a number"},
+        {{"run", "--scene", "A", "--set", "Sound="}, "the game reads \"Sound\" as float"},
+        // States at chosen frames.
+        {{"run", "--scene", "A", "--dump-at", "10"}, "--dump-at needs --dump FILE"},
+        {{"run", "--scene", "A", "--dump", "-", "--dump-at", "0"}, "--dump-at needs frame numbers"},
+        {{"run", "--scene", "A", "--dump", "-", "--dump-at", "5,x"}, "--dump-at needs frame numbers"},
+        {{"run", "--scene", "A", "--dump", "-", "--dump-at", "5,"}, "--dump-at needs frame numbers"},
+        {{"run", "--scene", "A", "--dump", "-", "--dump-at", ""}, "--dump-at needs frame numbers"},
+        {{"run", "--scene", "A", "--dump", "-", "--dump-at"}, "--dump-at needs a value"},
+        {{"run", "--scene", "A", "--dump", "-", "--frames", "10", "--dump-at", "5,11"},
+         "--dump-at 11 is after the run's last frame (--frames 10)"},
         {{"check", "a.json", "b.json"}, "takes one manifest"},
         {{"check", "--strict"}, "unknown option \"--strict\""},
         {{"run", "--scene", "A", "--input", "/nonexistent/walk.txt"}, "cannot read /nonexistent/walk.txt"},
@@ -186,13 +206,15 @@ TEST(CliRun, PhysicsWithVaryingFrameTimesReplaysByteIdentically) {
         }
 }
 
-TEST(CliRun, SetWritesStoreKeysOfTheInferredOrGivenKind) {
+TEST(CliRun, SetWritesKnownKeysOfTheGameKindAndOthersOfTheInferredOrGivenKind) {
     test::TempDir dir;
     Result r = runPlimo(dir, {"run", "--scene", "Drop", "--manifest", kTiny, "--frames", "1", "--prefs", dir.file("p.sqlite"),
                               "--set", "GetBtn=3", "--set", "Character=Tomato", "--set", "Music=0.5",
+                              "--set", "Sound=1", "--set", "Language=12", "--set", "Arena:int=2",
+                              "--set", "42=1", "--set", "Forest=-0",
                               "--set", "Tiny=1e-3", "--set", "Minus=-7", "--set", "Level:text=12",
                               "--set", "Speed:float=2", "--set", "Count:int=+4", "--set", "Empty=",
-                              "--set", "Odd:key:text=x=y", "--dump", "-"});
+                              "--set", "Odd:key:text=x=y", "--set", "Plain=1", "--dump", "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     json prefs = json::parse(r.out).at("prefs");
     struct Expect {
@@ -201,10 +223,14 @@ TEST(CliRun, SetWritesStoreKeysOfTheInferredOrGivenKind) {
         json value;
     };
     const std::vector<Expect> expected = {
+        // Keys the game knows: the game's kind whatever the value looks like.
         {"GetBtn", "int", 3},       {"Character", "text", "Tomato"}, {"Music", "float", 0.5},
+        {"Sound", "float", 1.0},    {"Language", "text", "12"},      {"Arena", "int", 2},
+        {"42", "int", 1},           {"Forest", "int", 0},
+        // Other keys: inferred from the value, or given.
         {"Tiny", "float", 0.001},   {"Minus", "int", -7},            {"Level", "text", "12"},
         {"Speed", "float", 2.0},    {"Count", "int", 4},             {"Empty", "text", ""},
-        {"Odd:key", "text", "x=y"},
+        {"Odd:key", "text", "x=y"}, {"Plain", "int", 1},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.key);
@@ -212,6 +238,112 @@ TEST(CliRun, SetWritesStoreKeysOfTheInferredOrGivenKind) {
         EXPECT_EQ(prefs.at(e.key).at("kind"), e.kind);
         EXPECT_EQ(prefs.at(e.key).at("value"), e.value);
     }
+}
+
+TEST(CliRun, TheLevelReadsTheAudioLevelsThatSetWrote) {
+    test::TempDir dir;
+    Result r = runPlimo(dir, {"run", "--scene", "level1", "--frames", "5", "--prefs", dir.file("p.sqlite"), "--set",
+                              "GetBtn=1", "--set", "Sound=1", "--set", "Music=1", "--dump", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dump = json::parse(r.out);
+    // Written as ints they would read as absent: the sliders would show 0 and write 0 back.
+    EXPECT_EQ(dump.at("prefs").at("Sound"), (json{{"kind", "float"}, {"value", 1.0}}));
+    EXPECT_EQ(dump.at("prefs").at("Music"), (json{{"kind", "float"}, {"value", 1.0}}));
+    bool sawPlayer = false;
+    for (const json& o : dump.at("objects"))
+        for (const json& c : o.at("components"))
+            if (c.at("type") == "player") {
+                sawPlayer = true;
+                EXPECT_EQ(c.at("fields").at("GetSoundCount"), 1.0);
+                EXPECT_EQ(c.at("fields").at("GetMusicCount"), 1.0);
+            }
+    EXPECT_TRUE(sawPlayer);
+}
+
+// Each state in the list is the state a run of just that many frames ends in.
+TEST(CliRun, DumpAtWritesTheStatesOfThoseFramesThenTheEndState) {
+    test::TempDir dir;
+    writeFile(dir.file("walk.txt"), kWalkScript);
+    auto run = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"run", "--scene", "Drop", "--manifest", kTiny, "--input", dir.file("walk.txt"),
+                                         "--prefs", dir.file(name + ".sqlite"), "--dump", dir.file(name + ".json")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Result r = runPlimo(dir, args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return readAll(dir.file(name + ".json"));
+    };
+    std::string list = run("list", {"--dump-at", "97,20", "--dump-at", "20"});
+    EXPECT_EQ(run("again", {"--dump-at", "20,97"}), list) << "the same run gives the same bytes";
+    json states = json::parse(list);
+    ASSERT_TRUE(states.is_array());
+    ASSERT_EQ(states.size(), 3u);
+    const long frames[] = {20, 97, 180};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(frames[i]);
+        EXPECT_EQ(states[i].at("runFrame"), frames[i]);
+        EXPECT_EQ(states[i].at("frame"), frames[i]);
+        if (frames[i] < 180) {
+            EXPECT_EQ(states[i], json::parse(run("upto" + std::to_string(frames[i]), {"--frames", std::to_string(frames[i])})));
+        }
+    }
+    EXPECT_NE(states[0].at("objects"), states[1].at("objects")) << "the crate moved in between";
+    EXPECT_EQ(states[2], json::parse(run("end", {})));
+}
+
+TEST(CliRun, DumpAtOfFramesTheRunDoesNotReachIsRefusedOrTold) {
+    test::TempDir dir;
+    writeFile(dir.file("short.txt"), "frame 30\n");
+    writeFile(dir.file("stop.txt"), "frame 4 click No/Such/Button\nframe 30\n");
+    Result past = runPlimo(dir, {"run", "--scene", "Drop", "--manifest", kTiny, "--input", dir.file("short.txt"),
+                                 "--prefs", dir.file("p.sqlite"), "--dump", "-", "--dump-at", "10,31"});
+    EXPECT_EQ(past.code, 2);
+    EXPECT_TRUE(contains(past.err, "--dump-at 31 is after the run's last frame 30 (give --frames)")) << past.err;
+    EXPECT_EQ(past.out, "");
+
+    Result stopped = runPlimo(dir, {"run", "--scene", "Drop", "--manifest", kTiny, "--input", dir.file("stop.txt"),
+                                    "--prefs", dir.file("p.sqlite"), "--dump", "-", "--dump-at", "3,10,20"});
+    EXPECT_EQ(stopped.code, 3);
+    EXPECT_TRUE(contains(stopped.err, "the run ended at frame 4, so the dump has no state for frames 10, 20\n")) << stopped.err;
+    json states = json::parse(stopped.out);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].at("runFrame"), 3);
+    EXPECT_EQ(states[1].at("runFrame"), 4);
+}
+
+TEST(CliRun, AStoreInAMissingFolderIsAFileErrorAndMakesNoFolder) {
+    test::TempDir dir;
+    const std::string folder = dir.file("no/such");
+    for (const std::vector<std::string>& how :
+         {std::vector<std::string>{"--prefs", folder + "/p.sqlite"}, std::vector<std::string>{}}) {
+        SCOPED_TRACE(how.empty() ? "PLIMO_PREFS" : "--prefs");
+        std::vector<std::string> args = {"run", "--scene", "Drop", "--manifest", kTiny, "--frames", "1"};
+        args.insert(args.end(), how.begin(), how.end());
+        Result r = runPlimo(dir, args, {{"PLIMO_PREFS", folder + "/env.sqlite"}});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(contains(r.err, "the folder '" + folder + "' does not exist")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("no"))) << "no folder is made for a store the user named";
+    }
+}
+
+TEST(CliRun, TheDefaultStoreMakesItsOwnFolderInTheUserDataFolder) {
+    test::TempDir dir;
+    Result r = runPlimo(dir, {"run", "--scene", "Drop", "--manifest", kTiny, "--frames", "1"},
+                        {{"PLIMO_PREFS", ""}, {"XDG_DATA_HOME", dir.file("data")}});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("data/plimo/prefs.sqlite")));
+}
+
+TEST(CliRun, DumpToStandardOutputIsNothingButTheJson) {
+    test::TempDir dir;
+    Result r = runPlimo(dir, {"run", "--scene", "level1", "--frames", "2", "--prefs", dir.file("p.sqlite"), "--dump", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.front(), '{');
+    json parsed;
+    EXPECT_NO_THROW(parsed = json::parse(r.out)) << r.out.substr(0, 200);
+    EXPECT_EQ(parsed.value("scene", ""), "level1");
 }
 
 TEST(CliRun, AKeySetOnceStaysInTheStoreForTheNextRun) {
@@ -288,6 +420,20 @@ TEST(CliCheck, EveryContentErrorOfEveryScenePrintsOnItsOwnLine) {
     EXPECT_TRUE(contains(r.out, "gone_scene.json")) << r.out;
     EXPECT_FALSE(contains(r.out, "fine_scene.json")) << r.out;
     EXPECT_TRUE(contains(r.out, " errors\n")) << r.out;
+}
+
+TEST(CliCheck, AFaultInASharedFileIsPrintedOnceNamingItsScenes) {
+    test::TempDir dir;
+    Result r = runPlimo(dir, {"check", std::string(PLIMO_TEST_DIR) + "/engine/scene_file/fixtures/shared/manifest.json"});
+    EXPECT_EQ(r.code, 1);
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = r.out.find(part); at != std::string::npos; at = r.out.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("unknown component type \"sprtie\""), 1u) << r.out;
+    EXPECT_EQ(count("unknown look \"lemn\" (did you mean \"lemon\"?) (used by scenes \"a\", \"b\", \"c\")\n"), 1u) << r.out;
+    EXPECT_TRUE(contains(r.out, "4 scenes, 3 errors\n")) << r.out;
 }
 
 TEST(CliCheck, AMissingManifestIsReportedNotCrashedOn) {

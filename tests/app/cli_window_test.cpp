@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,22 +37,49 @@ int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), 
 
 const std::map<std::string, std::string> kNoDisplay = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
 
-TEST(CliWindow, WithoutADisplayPlimoSaysSoInOneLineAndPointsToHeadlessRuns) {
-    test::TempDir dir;
-    Result r = runPlimo(dir, {}, kNoDisplay);
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(lines(r.out), 1) << r.out;
-    EXPECT_TRUE(contains(r.out, "no display")) << r.out;
-    EXPECT_TRUE(contains(r.out, "plimo run")) << r.out;
-    EXPECT_TRUE(contains(r.out, "plimo shot")) << r.out;
-    EXPECT_EQ(r.err, "");
+// A display number no X server answers on.
+std::string deadDisplay() {
+    for (int n = 90; n < 1000; ++n) {
+        std::string x = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + x) && !std::filesystem::exists("/tmp/.X" + x + "-lock"))
+            return ":" + x;
+    }
+    return ":999";
 }
 
-TEST(CliWindow, PlayWithoutADisplayIsAnErrorNotAHang) {
+// With nothing to show a window on, plimo and plimo play say the same one line and exit 1,
+// never falling back to SDL's invisible drivers (which would run unseen until killed).
+TEST(CliWindow, WithoutADisplayPlimoAndPlaySayTheSameLineAndExitOne) {
+    const std::string dead = deadDisplay();
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"no display named", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"a display that cannot be opened", {{"DISPLAY", dead}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         "cannot open the X display"},
+        {"an invisible driver asked for", {{"DISPLAY", dead}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"}},
+         "SDL_VIDEODRIVER offscreen draws no window"},
+    };
     test::TempDir dir;
-    Result r = runPlimo(dir, {"play", "--frames", "3"}, kNoDisplay);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(contains(r.err, "no display")) << r.err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result bare = runPlimo(dir, {}, c.env);
+        Result play = runPlimo(dir, {"play", "--frames", "3"}, c.env);
+        for (const Result* r : {&bare, &play}) {
+            EXPECT_EQ(r->code, 1) << r->err;
+            EXPECT_EQ(r->out, "");
+            EXPECT_EQ(lines(r->err), 1) << r->err;
+            EXPECT_TRUE(contains(r->err, "plimo: no display")) << r->err;
+            EXPECT_TRUE(contains(r->err, c.why)) << r->err;
+            EXPECT_TRUE(contains(r->err, "plimo run --scene level1")) << r->err;
+            EXPECT_TRUE(contains(r->err, "plimo shot --scene level1 --out level1.png")) << r->err;
+        }
+        EXPECT_EQ(bare.err, play.err);
+    }
 }
 
 TEST(CliWindow, BadArgumentsOfShotAndPlayExitTwoWithOneClearLine) {
@@ -150,12 +179,109 @@ TEST(CliWindow, ShotWritesAPngOfTheAskedSizeWithoutADisplay) {
     }
 }
 
+// A press in the middle of a 400x400 picture moves a slider in the middle of the screen to
+// one half only when the scene's screen is the picture's size (else the slider lies elsewhere).
+TEST(CliWindow, ShotGivesTheSceneAScreenOfThePicturesSizeFromTheFirstFrame) {
+    test::TempDir dir;
+    std::ofstream(dir.file("press.txt")) << "frame 2 pointer 200 200 press 0\nframe 3 release 0\nframe 5\n";
+    std::string out = dir.file("slider.png");
+    Result r = runPlimo(dir, {"shot", "--scene", "Slider", "--manifest", std::string(PLIMO_TEST_DIR) + "/app/fixtures/ui_manifest.json",
+                              "--input", dir.file("press.txt"), "--size", "400x400", "--out", out, "--prefs",
+                              dir.file("p.sqlite")}, kNoDisplay);
+    ASSERT_EQ(r.code, 0) << r.err;
+    SDL_Surface* s = IMG_Load(out.c_str());
+    ASSERT_TRUE(s) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_TRUE(rgba);
+    auto pixel = [&](int x, int y) {
+        const auto* px = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return std::array<int, 3>{px[0], px[1], px[2]};
+    };
+    // The slider's track is blue, its filled part red: left of the middle filled, right not.
+    std::array<int, 3> left = pixel(160, 200), right = pixel(240, 200);
+    SDL_FreeSurface(rgba);
+    EXPECT_GT(left[0], 200) << "filled up to the press";
+    EXPECT_LT(left[2], 60);
+    EXPECT_GT(right[2], 200) << "not filled past the press";
+    EXPECT_LT(right[0], 60);
+}
+
 TEST(CliWindow, ShotOfAnUnwritablePlaceIsAFileError) {
     test::TempDir dir;
     Result r = runPlimo(dir, {"shot", "--scene", "demo", "--frames", "1", "--out", dir.file("no/such/dir/x.png"),
                               "--prefs", dir.file("p.sqlite")}, kNoDisplay);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(contains(r.err, "cannot write the picture")) << r.err;
+}
+
+// The command lines under "examples" in a help text, continuation lines joined, split at spaces.
+std::vector<std::vector<std::string>> examplesOf(const std::string& help) {
+    std::vector<std::vector<std::string>> out;
+    std::stringstream lines(help);
+    std::string line, pending;
+    bool in = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("examples", 0) == 0) {
+            in = true;
+            continue;
+        }
+        if (!in) continue;
+        if (line.empty()) break;
+        pending += line;
+        if (!pending.empty() && pending.back() == '\\') {
+            pending.pop_back();
+            continue;
+        }
+        std::stringstream words(pending);
+        std::vector<std::string> args;
+        for (std::string w; words >> w;) args.push_back(w);
+        pending.clear();
+        if (!args.empty()) out.push_back(args);
+    }
+    return out;
+}
+
+// Pasted from a help text, each example works: files it reads are the source folder's, files
+// it writes land in a temporary folder.
+TEST(CliWindow, EveryExampleOfEveryHelpTextWorks) {
+    test::Xvfb xvfb;
+    test::TempDir dir;
+    const std::string source = std::filesystem::path(PLIMO_TEST_DIR).parent_path().string();
+    int ran = 0;
+    for (const std::vector<std::string>& helpArgs : std::vector<std::vector<std::string>>{
+             {"--help"}, {"run", "--help"}, {"shot", "--help"}, {"play", "--help"}, {"check", "--help"}}) {
+        Result help = runPlimo(dir, helpArgs, kNoDisplay);
+        ASSERT_EQ(help.code, 0);
+        auto examples = examplesOf(help.out);
+        EXPECT_FALSE(examples.empty()) << "plimo " << helpArgs[0] << " --help shows examples:\n" << help.out;
+        for (const std::vector<std::string>& example : examples) {
+            std::string shown;
+            for (const auto& a : example) shown += a + " ";
+            SCOPED_TRACE(shown);
+            ASSERT_GE(example.size(), 2u);
+            ASSERT_EQ(example[0], "plimo");
+            std::vector<std::string> args(example.begin() + 1, example.end());
+            for (size_t i = 0; i < args.size(); ++i) {
+                const std::string& before = i ? args[i - 1] : std::string();
+                bool writes = before == "--out" || before == "--prefs" || before == "--record" ||
+                              (before == "--dump" && args[i] != "-");
+                bool reads = before == "--input" || (args[0] == "check" && i == 1);
+                if (writes) args[i] = dir.file(std::filesystem::path(args[i]).filename().string());
+                else if (reads && args[i][0] != '/') args[i] = source + "/" + args[i];
+            }
+            std::map<std::string, std::string> env = kNoDisplay;
+            if (args[0] == "play") {
+                if (!xvfb.ok()) continue;
+                env = {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", ""}};
+                if (std::find(args.begin(), args.end(), "--frames") == args.end()) args.insert(args.end(), {"--frames", "5"});
+            }
+            Result r = runPlimo(dir, args, env);
+            EXPECT_EQ(r.code, 0) << r.err;
+            ++ran;
+        }
+    }
+    EXPECT_GE(ran, 8);
 }
 
 TEST(CliWindow, PlayRecordsAScriptThatRunReplays) {

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "support/harness.h"
 
 namespace plimo {
@@ -158,6 +160,86 @@ TEST(Dump, HoldsEveryStoreKeyWithItsKind) {
     EXPECT_EQ(prefs.at("Stars"), (json{{"kind", "int"}, {"value", 7}}));
     EXPECT_EQ(prefs.at("Music"), (json{{"kind", "float"}, {"value", 0.1}}));
     EXPECT_EQ(prefs.at("Character"), (json{{"kind", "text"}, {"value", "Tomato"}}));
+}
+
+TEST(Dump, TellsWhatBodiesAnimatorsSoundsAndEffectsAreDoing) {
+    test::Harness h;
+    Runtime& rt = h.runtime;
+    rt.startScene("Doing", [](SceneRuntime& s) {
+        Object& lift = s.newObject("Lift", nullptr);
+        addComponent(s, lift, Body::kType);
+        addComponent(s, lift, BoxCollider::kType);
+        Object& ball = s.newObject("Ball", nullptr);
+        auto& animator = static_cast<Animator&>(addComponent(s, ball, Animator::kType));
+        animator.parameters = {"Run", "Jump"};
+        AnimClip idle, jumping;
+        idle.name = "idle";
+        jumping.name = "jumping";
+        jumping.when = "Jump";
+        animator.clips = {jumping, idle};
+        Object& music = s.newObject("Music", nullptr);
+        addComponent(s, music, SoundSource::kType);
+        Object& click = s.newObject("Click", nullptr);
+        addComponent(s, click, SoundSource::kType);
+        Object& smoke = s.newObject("Smoke", nullptr);
+        addComponent(s, smoke, ParticleEffect::kType);
+        Object& burst = s.newObject("Burst", nullptr);
+        addComponent(s, burst, ParticleEffect::kType);
+    });
+    SceneRuntime& scene = *rt.scene();
+    Body& lift = *scene.find("Lift").get<Body>();
+    lift.setBodyType(BodyType::Kinematic);
+    lift.setVelocity({2, -0.5f});
+    lift.setAngularVelocity(45);
+    scene.find("Ball").get<Animator>()->setBool("Jump", true);
+    auto& music = *scene.find("Music").get<SoundSource>();
+    music.loop = true;
+    music.play();
+    auto& smoke = *scene.find("Smoke").get<ParticleEffect>();
+    smoke.loop = true;
+    smoke.play();
+    auto& burst = *scene.find("Burst").get<ParticleEffect>();
+    burst.duration = 0.1f;
+    burst.play();  // over after 0.1 s
+    rt.setTimeScale(0.5f);
+    rt.frames(30);
+    ASSERT_FALSE(rt.stopped()) << rt.stopMessage();
+
+    json dump = json::parse(dumpState(scene, *h.prefs, 30));
+    EXPECT_EQ(dump.at("timeScale"), 0.5);
+    EXPECT_EQ(dump.at("runFrame"), 30);
+    EXPECT_FALSE(json::parse(dumpState(scene, *h.prefs)).contains("runFrame"));
+
+    auto stateOf = [&](const std::string& path, const std::string& type) -> json {
+        const json* o = objectAt(dump, path);
+        if (!o) return nullptr;
+        const json* c = componentOf(*o, type);
+        return c && c->contains("state") ? c->at("state") : json(nullptr);
+    };
+    json body = stateOf("Lift", "body");
+    ASSERT_TRUE(body.is_object()) << dump.dump(2);
+    EXPECT_NEAR(body.at("velocity").at(0).get<double>(), 2.0, 1e-5);
+    EXPECT_NEAR(body.at("velocity").at(1).get<double>(), -0.5, 1e-5);
+    EXPECT_NEAR(body.at("angularVelocity").get<double>(), 45.0, 1e-3);
+    EXPECT_EQ(stateOf("Ball", "animator"), (json{{"parameters", {{"Jump", true}, {"Run", false}}}, {"clip", "jumping"}}));
+    EXPECT_EQ(stateOf("Music", "sound"), (json{{"playing", true}}));
+    EXPECT_EQ(stateOf("Click", "sound"), (json{{"playing", false}}));
+    EXPECT_EQ(stateOf("Smoke", "particles"), (json{{"playing", true}}));
+    EXPECT_EQ(stateOf("Burst", "particles"), (json{{"playing", false}}));
+    EXPECT_FALSE(objectAt(dump, "Lift")->at("components").at(1).contains("state")) << "a collider has no state";
+}
+
+TEST(Dump, AListHoldsEachStateInTheOrderGiven) {
+    test::Harness h;
+    h.runtime.startScene("Few", [](SceneRuntime& s) { s.newObject("Only", nullptr); });
+    std::string first = dumpState(h.scene(), *h.prefs, 0);
+    h.runtime.frames(3);
+    std::string second = dumpState(h.scene(), *h.prefs, 3);
+    json list = json::parse(dumpList({first, second}));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], json::parse(first));
+    EXPECT_EQ(list[1].at("frame"), 3);
+    EXPECT_EQ(dumpList({first, second}), dumpList({first, second}));
 }
 
 TEST(Dump, BrokenTextFromTheStoreDoesNotBreakTheDump) {

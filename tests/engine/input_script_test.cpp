@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/headless_driver.h"
+#include "platform/engine.h"
+#include "support/harness.h"
+
 namespace plimo {
 namespace {
 
@@ -336,6 +340,83 @@ TEST(InputScriptNextInput, AFrameWithoutEventsClearsEdgesOnly) {
     EXPECT_EQ(next.pointer, Vec2(3, 4));
     ASSERT_EQ(next.touchCount(), 1);
     EXPECT_EQ(next.touches[0].id, 5);
+}
+
+}  // namespace
+}  // namespace plimo
+
+// --- the headless driver ---------------------------------------------------------------------
+
+namespace plimo {
+namespace {
+
+// What the game saw in each frame.
+class FrameWitness : public Behaviour {
+public:
+    static constexpr const char* kType = "frameWitness";
+    static void declare(Declaration<FrameWitness>&) {}
+    struct Seen {
+        bool held, down, up, focus, gui;
+        float dt;
+        Vec2 screen;
+    };
+    static inline std::vector<Seen> seen;
+    void onFrame() override {
+        const Input& in = input();
+        bool gui = engine().guiButton({0, 0, 10, 10}, "Go");
+        seen.push_back({in.key(Key::D), in.keyDown(Key::D), in.keyUp(Key::D), engine().hasFocus(), gui,
+                        engine().unscaledDeltaTime(), engine().screenSize()});
+    }
+};
+
+TEST(HeadlessDriver, AppliesEachFramesEventsInThatFrameAtItsTime) {
+    test::registerOnce<FrameWitness>();
+    test::Harness h;
+    h.runtime.startScene("Witness", [](SceneRuntime& s) { test::addComponent<FrameWitness>(s, s.newObject("W", nullptr)); });
+    FrameWitness::seen.clear();
+    InputScript script = parseOk(
+        "frame 2 dt 0.02; down D\n"
+        "frame 3 screen 640 480\n"
+        "frame 4 up D; focus off; gui Go\n"
+        "frame 6\n");
+    HeadlessRun run = runHeadless(h.runtime, script, script.lastFrame());
+    EXPECT_EQ(run.framesRun, 6);
+    EXPECT_FALSE(run.stopped);
+    ASSERT_EQ(FrameWitness::seen.size(), 6u);
+    struct Want {
+        bool held, down, up, focus, gui;
+        float dt;
+        Vec2 screen;
+    };
+    const float f = kHeadlessFrameTime;
+    const Want want[] = {
+        {false, false, false, true, false, f, {1280, 720}},     {true, true, false, true, false, 0.02f, {1280, 720}},
+        {true, false, false, true, false, f, {640, 480}},       {false, false, true, false, true, f, {640, 480}},
+        {false, false, false, false, false, f, {640, 480}},     {false, false, false, false, false, f, {640, 480}},
+    };
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        const FrameWitness::Seen& s = FrameWitness::seen[i];
+        EXPECT_EQ(s.held, want[i].held);
+        EXPECT_EQ(s.down, want[i].down);
+        EXPECT_EQ(s.up, want[i].up);
+        EXPECT_EQ(s.focus, want[i].focus);
+        EXPECT_EQ(s.gui, want[i].gui);
+        EXPECT_EQ(s.dt, want[i].dt);
+        EXPECT_EQ(s.screen, want[i].screen);
+    }
+}
+
+TEST(HeadlessDriver, EndsAfterTheFrameInWhichTheSceneStops) {
+    test::Harness h;
+    h.runtime.startScene("Empty", [](SceneRuntime& s) { s.newObject("Only", nullptr); });
+    InputScript script = parseOk("frame 3 click No/Button\nframe 10\n");
+    long last = 0;
+    HeadlessRun run = runHeadless(h.runtime, script, 10, [&](long frame) { last = frame; });
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.framesRun, 3);
+    EXPECT_EQ(last, 3);
+    EXPECT_NE(h.runtime.stopMessage().find("No/Button"), std::string::npos) << h.runtime.stopMessage();
 }
 
 }  // namespace

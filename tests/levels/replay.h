@@ -8,6 +8,7 @@
 #include <string>
 
 #include "behaviours.h"
+#include "engine/headless_driver.h"
 #include "engine/input_script.h"
 #include "engine/scene_file.h"
 #include "support/harness.h"
@@ -34,21 +35,13 @@ inline InputScript readReplay(const std::string& path) {
     return script ? *script : InputScript{};
 }
 
-/// Plays the script on the running scene as a headless run does.
+/// Plays the script on the running scene as a headless run does, failing at the first frame
+/// in which the scene stops.
 inline void play(Runtime& rt, const InputScript& script) {
-    Input input;
-    for (long f = 1; f <= script.lastFrame(); ++f) {
-        const InputScript::Frame* fr = script.at(f);
-        input = nextInput(input, fr);
-        if (fr)
-            for (const InputScript::Event& e : fr->events) {
-                if (e.kind == InputScript::Event::Kind::Click) rt.clickButton(e.target);
-                else if (e.kind == InputScript::Event::Kind::Gui) rt.clickGui(e.target);
-                else if (e.kind == InputScript::Event::Kind::Focus) rt.setFocus(e.focused);
-                else if (e.kind == InputScript::Event::Kind::Screen) rt.setScreenSize(e.position);
-            }
-        rt.frame(fr && fr->dt ? *fr->dt : 1.0f / 60.0f, input);
-        ASSERT_FALSE(rt.stopped()) << "frame " << f << ": " << rt.stopMessage();
+    HeadlessDriver driver(rt, script);
+    while (driver.framesRun() < script.lastFrame()) {
+        driver.step();
+        ASSERT_FALSE(rt.stopped()) << "frame " << driver.framesRun() << ": " << rt.stopMessage();
     }
 }
 

@@ -340,7 +340,7 @@ std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, std::string* notice) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, std::string* notice, PrefsFolders folders) {
     namespace fs = std::filesystem;
     if (notice) notice->clear();
     if (path.empty()) throw std::runtime_error("cannot open the preferences store: the path is empty");
@@ -360,8 +360,12 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, std::str
             }
             if (p == p.parent_path()) break;
         }
-        fs::create_directories(parent, ec);
-        if (ec) {
+        if (folders == PrefsFolders::MustExist) {
+            if (!fs::is_directory(parent, ec)) {
+                throw std::runtime_error("cannot open the preferences store " + inQuotes(path) + ": the folder " +
+                                         inQuotes(parent.string()) + " does not exist");
+            }
+        } else if (fs::create_directories(parent, ec); ec) {
             throw std::runtime_error("cannot create the folder " + inQuotes(parent.string()) +
                                      " for the preferences store " + inQuotes(path) + ": " + ec.message());
         }
@@ -530,10 +534,12 @@ std::vector<Prefs::Entry> SqlitePrefs::entries() const {
     return out;
 }
 
-std::string resolvePrefsPath(const std::optional<std::string>& cliPath) {
+std::string resolvePrefsPath(const std::optional<std::string>& cliPath) { return resolvePrefsPlace(cliPath).path; }
+
+PrefsPlace resolvePrefsPlace(const std::optional<std::string>& cliPath) {
     namespace fs = std::filesystem;
-    if (cliPath && !cliPath->empty()) return *cliPath;
-    if (const char* env = std::getenv("PLIMO_PREFS"); env && *env) return env;
+    if (cliPath && !cliPath->empty()) return {*cliPath, PrefsFolders::MustExist};
+    if (const char* env = std::getenv("PLIMO_PREFS"); env && *env) return {env, PrefsFolders::MustExist};
     fs::path base;
     // Relative XDG paths are invalid and must be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
@@ -547,7 +553,7 @@ std::string resolvePrefsPath(const std::optional<std::string>& cliPath) {
         }
         base = home.empty() ? fs::path(".local/share") : fs::path(home) / ".local" / "share";
     }
-    return (base / "plimo" / "prefs.sqlite").string();
+    return {(base / "plimo" / "prefs.sqlite").string(), PrefsFolders::Create};
 }
 
 }  // namespace plimo

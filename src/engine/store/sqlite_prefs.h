@@ -16,13 +16,21 @@ struct sqlite3_stmt;
 
 namespace plimo {
 
+/// Whether opening a store may create the folders its path names.
+enum class PrefsFolders {
+    MustExist,  ///< a path the user gave: a missing folder is an error, nothing is made
+    Create,     ///< the store's own place in the user's data folder
+};
+
 class SqlitePrefs final : public Prefs {
 public:
-    /// Opens (or creates) the store at `path`, creating missing folders. A file that cannot be
-    /// opened or is corrupt is moved aside (renamed with a ".corrupt-<time>" suffix, never
-    /// deleted) and a fresh store is created; `notice` then receives a one-line message naming
-    /// both paths. Throws std::runtime_error when no store can be made at `path` at all.
-    static std::unique_ptr<SqlitePrefs> open(const std::string& path, std::string* notice = nullptr);
+    /// Opens (or creates) the store at `path`. Its folder must exist unless `folders` is
+    /// Create. A file that cannot be opened or is corrupt is moved aside (renamed with a
+    /// ".corrupt-<time>" suffix, never deleted) and a fresh store is created; `notice` then
+    /// receives a one-line message naming both paths. Throws std::runtime_error, naming the
+    /// path, when no store can be made at `path` at all.
+    static std::unique_ptr<SqlitePrefs> open(const std::string& path, std::string* notice = nullptr,
+                                             PrefsFolders folders = PrefsFolders::MustExist);
     ~SqlitePrefs() override;
 
     int getInt(std::string_view key) const override;
@@ -57,5 +65,15 @@ private:
 /// data folder ($XDG_DATA_HOME or ~/.local/share, then "plimo/prefs.sqlite"), as SDL's
 /// preference path would give on Linux.
 std::string resolvePrefsPath(const std::optional<std::string>& cliPath);
+
+struct PrefsPlace {
+    std::string path;
+    PrefsFolders folders = PrefsFolders::MustExist;  ///< Create only for the user data folder
+};
+
+/// resolvePrefsPath's answer with whether the store may make its folder there: only the place
+/// in the user's data folder may; a path given on the command line or in $PLIMO_PREFS names a
+/// folder that must exist.
+PrefsPlace resolvePrefsPlace(const std::optional<std::string>& cliPath);
 
 }  // namespace plimo

@@ -133,6 +133,32 @@ TEST(CheckManifest, ReportsManifestAndSceneErrorsAndRunsNoSetUp) {
     EXPECT_EQ(test::SceneFileProbe::setUps, 0);
 }
 
+TEST(CheckManifest, AFaultInASharedFileIsToldOnceNamingTheScenesThatUseIt) {
+    registerGameTypes();
+    Diagnostics d = checkManifest(fixture("shared/manifest.json"));
+    SCOPED_TRACE(d.format());
+    struct Expect {
+        const char* file;
+        const char* message;
+        const char* usedBy;
+    };
+    const Expect expected[] = {
+        {"shared/parts/hud.json", "unknown component type \"sprtie\"", "scenes \"a\", \"b\", \"c\""},
+        {"shared/templates/ball.json", "unknown look \"lemn\" (did you mean \"lemon\"?)", "scenes \"a\", \"b\", \"c\""},
+        {"shared/scenes/c.json", "unknown look \"flagg\" (did you mean \"flag\"?)", ""},
+    };
+    ASSERT_EQ(d.items.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].message);
+        const Diagnostic& e = d.items[i];
+        EXPECT_EQ(normal(e.file), normal(fixture(expected[i].file)));
+        EXPECT_NE(e.message.find(expected[i].message), std::string::npos) << e.message;
+        EXPECT_EQ(e.usedBy, expected[i].usedBy);
+    }
+    EXPECT_TRUE(d.items[0].format().ends_with("(did you mean \"sprite\"?) (used by scenes \"a\", \"b\", \"c\")"))
+        << d.items[0].format();
+}
+
 TEST(CheckManifest, DefaultManifestFollowsTheEnvironment) {
     const char* old = std::getenv("PLIMO_CONTENT");
     std::string saved = old ? old : "";

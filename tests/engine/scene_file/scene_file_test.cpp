@@ -257,6 +257,11 @@ const BrokenCase kBroken[] = {
     {"template_include.json", "templates/includes.json", "", "include", "a template file cannot include other files"},
     {"template_bad_ref.json", "templates/bad_ref.json", "Cart", "sceneFileProbe.target",
      "no object at \"Cart/Wheel\" in this copy of the template: \"Cart A\" has no child named \"Wheel\""},
+    {"unknown_look.json", "", "Ball", "sprite.look", "unknown look \"oragne\" (did you mean \"orange\"?)"},
+    {"unknown_look.json", "", "Canvas/Icon", "image.look",
+     "unknown look \"star-fright\" (the looks are orange, fish, tomato, football, lemon, quillo, star, flag, "
+     "spikes, spring, saw, checkpoint, cloud, water, crate, grass; a character's look ending in \"-fright\" shows "
+     "its frightened face)"},
     {"duplicate_key.json", "", "Box", "position", "the key \"position\" is written twice"},
     {"duplicate_field.json", "", "Box", "sprite.color", "the key \"color\" is written twice"},
     {"unknown_key.json", "", "Box", "positon", "unknown object key \"positon\" (did you mean \"position\"?)"},
@@ -319,14 +324,15 @@ TEST_F(SceneFileTest, EveryErrorOfAFileComesOutOfOneLoad) {
     EXPECT_NE(h.scene().findPath("Player"), nullptr);
 }
 
-TEST_F(SceneFileTest, AnErrorInATemplateIsReportedOnceAtTheTemplate) {
+TEST_F(SceneFileTest, AnErrorInATemplateIsReportedOnceAtTheTemplateNamingTheScene) {
     load(fixture("broken/template_reused.json"));
     ASSERT_EQ(diags.items.size(), 1u) << all();
     const Diagnostic& d = diags.items[0];
     EXPECT_EQ(sameFile(d.file), sameFile(fixture("broken/templates/bad_shape.json")));
     EXPECT_EQ(d.object, "Bad");
     EXPECT_EQ(d.field, "sprite.shape");
-    EXPECT_EQ(d.format(), d.file + ": object \"Bad\", field \"sprite.shape\": " + d.message);
+    EXPECT_EQ(d.usedBy, "\"" + fixture("broken/template_reused.json") + "\"");
+    EXPECT_EQ(d.format(), d.file + ": object \"Bad\", field \"sprite.shape\": " + d.message + " (used by " + d.usedBy + ")");
 }
 
 TEST_F(SceneFileTest, MissingSceneFileIsOneClearError) {

@@ -492,11 +492,20 @@ TEST(SqlitePrefs, UnreadableRowIsSkippedAndTold) {
     EXPECT_NE(later.find("1 unreadable"), std::string::npos) << later;
 }
 
-TEST(SqlitePrefs, MissingFoldersAreCreated) {
+TEST(SqlitePrefs, MissingFoldersAreCreatedOnlyWhenAllowed) {
     TempDir dir;
     const std::string path = dir.file("a/b/c/prefs.sqlite");
+    try {
+        SqlitePrefs::open(path);
+        ADD_FAILURE() << "expected a throw";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("'" + path + "': the folder '" + dir.file("a/b/c") + "' does not exist"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir.file("a"))) << "nothing is made where the folder must exist";
     {
-        auto prefs = SqlitePrefs::open(path);
+        auto prefs = SqlitePrefs::open(path, nullptr, PrefsFolders::Create);
         prefs->setInt("x", 1);
     }
     EXPECT_TRUE(fs::is_regular_file(path));
@@ -596,6 +605,11 @@ TEST(ResolvePrefsPath, PicksTheFirstGivenPlace) {
         EnvGuard::set("XDG_DATA_HOME", c.xdg);
         EnvGuard::set("HOME", c.home);
         EXPECT_EQ(resolvePrefsPath(c.cli), c.expected);
+        // Only the store's own place in the user's data folder may make its folder.
+        const PrefsPlace place = resolvePrefsPlace(c.cli);
+        EXPECT_EQ(place.path, c.expected);
+        const bool userData = c.expected.find("/plimo/prefs.sqlite") != std::string::npos;
+        EXPECT_EQ(place.folders, userData ? PrefsFolders::Create : PrefsFolders::MustExist);
     }
 }
 
