@@ -36,6 +36,7 @@ public:
     const std::string& name() const override { return name_; }
     int buildIndex() const override { return buildIndex_; }
     Engine& engine() override { return engine_; }
+    const Engine& engine() const { return engine_; }
     Physics& physics() override { return *physics_; }
     Object* tryFind(std::string_view name) const override;
     Object& find(std::string_view name) const override;
