@@ -24,6 +24,7 @@
 #include "engine/input_script.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
+#include "engine/strings.h"
 #include "engine/store/sqlite_prefs.h"
 #include "frontend/shot.h"
 #include "frontend/window.h"
@@ -46,7 +47,6 @@ int usageError(std::ostream& err, const std::string& message) {
     return kUsageError;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 bool readFile(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;

@@ -90,7 +90,7 @@ Component& SceneRuntime::newComponent(Object& object, const TypeInfo& type) {
     Component& ref = object.attachNew(std::move(c), type);
     toAttach_.push_back(&ref);
     if (auto* b = dynamic_cast<Behaviour*>(&ref)) behaviours_.push_back(b);
-    if (ref.advancesEachFrame_) animated_.push_back(&ref);
+    if (ref.advancesEachFrame) animated_.push_back(&ref);
     return ref;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/strings.h"
 #include "engine/ui_input.h"
 #include "platform/engine.h"
 
@@ -20,11 +21,6 @@ namespace plimo {
 
 class Runtime;
 
-/// Hash for lookups by string_view without building a string.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
 using NameIndex = std::unordered_map<std::string, std::vector<Object*>, TextHash, std::equal_to<>>;
 
 class SceneRuntime final : public Scene {
@@ -130,18 +126,19 @@ private:
     void destroyTree(Object& o);
     /// Marks the behaviour call in progress, for the report of a fault that escapes it.
     struct Calling {
-        Calling(SceneRuntime& s, const Behaviour* b, const char* hook) : s_(s), b_(s.callingBehaviour_), h_(s.callingHook_) {
+        Calling(SceneRuntime& s, const Behaviour* b, const char* hook)
+            : scene(s), outerBehaviour(s.callingBehaviour_), outerHook(s.callingHook_) {
             s.callingBehaviour_ = b;
             s.callingHook_ = hook;
         }
         ~Calling() {
             if (std::uncaught_exceptions() > 0) return;  // keep the place for the report
-            s_.callingBehaviour_ = b_;
-            s_.callingHook_ = h_;
+            scene.callingBehaviour_ = outerBehaviour;
+            scene.callingHook_ = outerHook;
         }
-        SceneRuntime& s_;
-        const Behaviour* b_;
-        const char* h_;
+        SceneRuntime& scene;
+        const Behaviour* outerBehaviour;
+        const char* outerHook;
     };
     const Behaviour* callingBehaviour_ = nullptr;
     const char* callingHook_ = nullptr;

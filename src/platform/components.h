@@ -82,7 +82,7 @@ public:
     /// Advances the chosen clip by `dt` seconds, applies its tracks and fires its events.
     void advance(float dt);
 
-    Animator() { advancesEachFrame_ = true; }
+    Animator() { advancesEachFrame = true; }
 
 protected:
     void onAttach() override;
@@ -119,7 +119,7 @@ public:
     std::uint32_t playSerial() const { return playSerial_; }
     void advance(float dt);
 
-    ParticleEffect() { advancesEachFrame_ = true; }
+    ParticleEffect() { advancesEachFrame = true; }
 
 protected:
     void onAttach() override;
@@ -179,7 +179,7 @@ public:
     /// Called by the audio output when a one-shot has ended.
     void finished() { playing_ = false; }
 
-    SoundSource() { advancesEachFrame_ = true; }
+    SoundSource() { advancesEachFrame = true; }
 
 protected:
     void onAttach() override;

@@ -58,9 +58,9 @@ struct Level {
     static Input keys(std::initializer_list<Key> down, std::initializer_list<Key> up = {},
                       std::initializer_list<Key> held = {}) {
         Input in;
-        for (Key k : down) in.went_down.set(static_cast<size_t>(k)), in.held.set(static_cast<size_t>(k));
+        for (Key k : down) in.wentDown.set(static_cast<size_t>(k)), in.held.set(static_cast<size_t>(k));
         for (Key k : held) in.held.set(static_cast<size_t>(k));
-        for (Key k : up) in.went_up.set(static_cast<size_t>(k));
+        for (Key k : up) in.wentUp.set(static_cast<size_t>(k));
         return in;
     }
     /// Frames until at least one physics step ran.

@@ -342,7 +342,7 @@ private:
 template <class Iface>
 class B2ColliderImpl : public Iface, public ColliderCore {
 public:
-    explicit B2ColliderImpl(B2World& w) : ColliderCore(w) { this->wantsTransformEvents_ = true; }
+    explicit B2ColliderImpl(B2World& w) : ColliderCore(w) { this->wantsTransformEvents = true; }
 
     Collider& collider() override { return *this; }
 
