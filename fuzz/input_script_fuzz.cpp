@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input = plimo::nextInput(input, &frame);
         // An edge that disagrees with the held state needs the opposite edge in the same frame.
         for (std::size_t k = 0; k < input.held.size(); ++k) {
-            if (input.went_down[k] && !input.held[k] && !input.went_up[k]) std::abort();
-            if (input.went_up[k] && input.held[k] && !input.went_down[k]) std::abort();
+            if (input.wentDown[k] && !input.held[k] && !input.wentUp[k]) std::abort();
+            if (input.wentUp[k] && input.held[k] && !input.wentDown[k]) std::abort();
         }
         for (int b = 0; b < plimo::Input::kPointerButtons; ++b) {
             if (input.pointerDown[b] && !input.pointerHeld[b] && !input.pointerUp[b]) std::abort();
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (input.touches[i].id == input.touches[j].id) std::abort();
     }
     input = plimo::nextInput(input, nullptr);
-    if (input.went_down.any() || input.went_up.any()) std::abort();
+    if (input.wentDown.any() || input.wentUp.any()) std::abort();
 
     if (script->lastFrame() <= kPlayedFrames) playOnASmallScene(*script);
 

@@ -24,6 +24,7 @@
 #include "engine/input_script.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
+#include "engine/strings.h"
 #include "engine/store/sqlite_prefs.h"
 #include "frontend/shot.h"
 #include "frontend/window.h"
@@ -46,7 +47,6 @@ int usageError(std::ostream& err, const std::string& message) {
     return kUsageError;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 bool readFile(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;
@@ -192,7 +192,14 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
 }
 
 std::string stopReport(const Runtime& rt, long frame) {
+    if (rt.faulted()) return "plimo: " + rt.stopMessage() + "\n";
     return "plimo: the scene stopped at frame " + std::to_string(frame) + ": " + rt.stopMessage() + "\n";
+}
+
+// A content error stops the scene (3); a fault of plimo itself is never passed off as one (4).
+int stopCode(const Runtime& rt, const HeadlessRun& r) {
+    if (!r.stopped) return kOk;
+    return rt.faulted() ? kInternalError : kStopped;
 }
 
 }  // namespace
@@ -534,7 +541,8 @@ std::string usage() {
            "opened) plimo and plimo play say so in one line on standard error and exit 1.\n"
            "\n"
            "exit codes: 0 fine, 1 content errors, unreadable files or no display,\n"
-           "2 bad command line or input script, 3 the scene stopped with a content error\n"
+           "2 bad command line or input script, 3 the scene stopped with a content error,\n"
+           "4 an internal error of plimo (a bug: please report it with the message)\n"
            "\n"
            "examples:\n"
            "  plimo run --scene level1 --frames 60 --dump -\n"
@@ -744,7 +752,7 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
         if (scene) out << " (" << formatNumber(scene->time(), 2) << " s of game time in the last scene)";
         out << "\n";
     }
-    return r.stopped ? kStopped : kOk;
+    return stopCode(rt, r);
 }
 
 int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err) {
@@ -764,7 +772,7 @@ int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err
     out << "wrote " << options.out << " (" << options.width << "x" << options.height << ") of "
         << inQuotes(rt.scene() ? rt.scene()->name() : options.run.scene) << " after " << r.framesRun << " frame"
         << (r.framesRun == 1 ? "" : "s") << "\n";
-    return r.stopped ? kStopped : kOk;
+    return stopCode(rt, r);
 }
 
 namespace {

@@ -324,8 +324,8 @@ void player::SetCheckpointText() {
     Text& banner = need(CheckPoints, "CheckPoints");
     banner.text = "CHECKPOINT";
     banner.fontSize = 20;
-    // The engine's outline has no offset; the (2.5, 1.5) shadow offset is left to the renderer.
     banner.outline = true;
+    banner.outlineOffset = {2.5f, 1.5f};
 }
 
 void player::GetDataSlider() {

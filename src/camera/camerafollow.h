@@ -18,7 +18,7 @@ public:
     float yoffset = 0.0f;       ///< world units above the ball, when following its y
     bool ydirection = false;    ///< also follow the ball's y; the ball controller rewrites it
 
-    // Looked up anew every frame: the ball may be rebuilt by a respawn.
+    // Looked up by name in every frame, as levels expect of the camera; nothing is kept.
     Object* target = nullptr;
     player* Pl = nullptr;
 

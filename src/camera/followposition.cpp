@@ -5,7 +5,6 @@ namespace plimo {
 void followposition::onStart() { Flight = &find(names::FlightCar); }
 
 void followposition::onFrame() {
-    if (!Flight) return;
     Vec3 to = Flight->position();
     object().setPosition({to.x, to.y, object().position().z});
 }

@@ -276,7 +276,10 @@ void SoundSource::declare(Declaration<SoundSource>& d) {
 }
 
 void Camera::declare(Declaration<Camera>& d) {
-    d.field("size", &Camera::size).field("background", &Camera::background).field("depth", &Camera::depth);
+    d.field("size", &Camera::size)
+        .field("background", &Camera::background)
+        .field("depth", &Camera::depth)
+        .field("minAspect", &Camera::minAspect);
 }
 
 void Canvas::declare(Declaration<Canvas>& d) {
@@ -534,18 +537,24 @@ Vec3 LineDrawer::worldPoint(int index) const {
     return worldSpace ? points[index] : object().toWorld(points[index]);
 }
 
+float Camera::unitsPerPixel(Vec2 screen) const {
+    float h = screen.y > 0 ? screen.y : 1.0f;
+    float perPixel = 2.0f * size / h;
+    // Narrower than minAspect: keep that view's width, so the visible height grows.
+    if (minAspect > 0 && screen.x > 0 && screen.x < screen.y * minAspect) perPixel = 2.0f * size * minAspect / screen.x;
+    return perPixel;
+}
+
 Vec3 Camera::screenToWorld(Vec2 pixel, Vec2 screen) const {
     Vec3 c = object().position();
-    float h = screen.y > 0 ? screen.y : 1.0f;
-    float unitsPerPixel = 2.0f * size / h;
-    return {c.x + (pixel.x - screen.x * 0.5f) * unitsPerPixel, c.y + (pixel.y - screen.y * 0.5f) * unitsPerPixel, c.z};
+    float u = unitsPerPixel(screen);
+    return {c.x + (pixel.x - screen.x * 0.5f) * u, c.y + (pixel.y - screen.y * 0.5f) * u, c.z};
 }
 
 Vec2 Camera::worldToScreen(Vec3 world, Vec2 screen) const {
     Vec3 c = object().position();
-    float h = screen.y > 0 ? screen.y : 1.0f;
-    float pixelsPerUnit = h / (2.0f * size);
-    return {screen.x * 0.5f + (world.x - c.x) * pixelsPerUnit, screen.y * 0.5f + (world.y - c.y) * pixelsPerUnit};
+    float p = 1.0f / unitsPerPixel(screen);
+    return {screen.x * 0.5f + (world.x - c.x) * p, screen.y * 0.5f + (world.y - c.y) * p};
 }
 
 // --- UI ------------------------------------------------------------------------------

@@ -153,7 +153,7 @@ std::string dumpState(const SceneRuntime& scene, const Prefs& prefs, long runFra
     root["frame"] = scene.frameCount();
     if (runFrame >= 0) root["runFrame"] = runFrame;
     root["time"] = scene.time();
-    root["timeScale"] = number(scene.engineRef().timeScale());
+    root["timeScale"] = number(scene.engine().timeScale());
     json objects = json::array();
     for (const auto& o : scene.allObjects())
         if (!o->destroyed() && !o->name().empty()) objects.push_back(w.object(*o));

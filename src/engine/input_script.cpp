@@ -346,10 +346,10 @@ Input nextInput(const Input& previous, const InputScript::Frame* frame) {
         switch (e.kind) {
             case Kind::KeyDown:
                 // A key already held gives no second edge, as a real keyboard's repeat would not.
-                if (validKey && !in.held[k]) { in.held[k] = true; in.went_down[k] = true; }
+                if (validKey && !in.held[k]) { in.held[k] = true; in.wentDown[k] = true; }
                 break;
             case Kind::KeyUp:
-                if (validKey && in.held[k]) { in.held[k] = false; in.went_up[k] = true; }
+                if (validKey && in.held[k]) { in.held[k] = false; in.wentUp[k] = true; }
                 break;
             case Kind::PointerMove:
                 in.pointer = e.position;

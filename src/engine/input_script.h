@@ -52,7 +52,7 @@ constexpr long kMaxScriptFrame = 100000000;
 std::optional<InputScript> parseInputScript(const std::string& text, InputScriptError& error);
 
 /// Turns the held state of the previous frame and this frame's events into this frame's input:
-/// went_down / went_up / pointer edges are set from the events; held state carries over.
+/// wentDown / wentUp / pointer edges are set from the events; held state carries over.
 Input nextInput(const Input& previous, const InputScript::Frame* frame);
 
 }  // namespace plimo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/object_access.h"
 #include "engine/scene_runtime.h"
 #include "platform/declaration.h"
 #include "platform/engine.h"
@@ -175,7 +176,7 @@ void Object::setLocalScale(Vec3 s) {
 void Object::transformChanged() {
     if (transformListeners_ > 0)
         for (auto& c : components_)
-            if (c->wantsTransformEvents_ && c->attached_) c->onTransformChanged();
+            if (c->wantsTransformEvents && c->attached_) c->onTransformChanged();
     for (Object* c : children_) c->transformChanged();
 }
 
@@ -217,7 +218,7 @@ Component* Object::get(std::string_view typeName) const {
 Component& Object::attachNew(std::unique_ptr<Component> c, const TypeInfo& type) {
     c->object_ = this;
     c->type_ = &type;
-    if (c->wantsTransformEvents_) ++transformListeners_;
+    if (c->wantsTransformEvents) ++transformListeners_;
     components_.push_back(std::move(c));
     return *components_.back();
 }
@@ -233,7 +234,7 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     if (attached_) {
         onEnabledChanged(on);
-        if (auto* b = dynamic_cast<Behaviour*>(this)) object_->runtime().behaviourEnabled(*b, on);
+        if (auto* b = dynamic_cast<Behaviour*>(this)) ObjectAccess::runtime(*object_).behaviourEnabled(*b, on);
     }
 }
 

@@ -105,7 +105,7 @@ void Runtime::frame(float dt, const Input& input) {
     } catch (const ContentError& e) {
         stopMessage_ = e.what();
     } catch (const std::exception& e) {
-        stopMessage_ = "scene \"" + (scene_ ? scene_->name() : std::string("?")) + "\" stopped: " + e.what();
+        fault(e);
     }
     guiClicks_.clear();
     if (stopped() && logToStderr_) std::fprintf(stderr, "plimo: %s\n", stopMessage_.c_str());
@@ -230,7 +230,17 @@ void Runtime::setFocus(bool focused) {
             if (b->isActiveAndEnabled()) b->onFocus(focused);
     } catch (const ContentError& e) {
         stopMessage_ = e.what();
+    } catch (const std::exception& e) {
+        fault(e);
     }
+}
+
+void Runtime::fault(const std::exception& e) {
+    faulted_ = true;
+    std::string where = scene_ ? "scene \"" + scene_->name() + "\" at frame " + std::to_string(scene_->frameCount()) : "no scene";
+    std::string call = scene_ ? scene_->currentCall() : std::string();
+    if (!call.empty()) where += ", in " + call;
+    stopMessage_ = "internal error (" + where + "): " + e.what();
 }
 
 }  // namespace plimo

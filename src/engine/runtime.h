@@ -63,6 +63,9 @@ public:
 
     SceneRuntime* scene() const { return scene_.get(); }
     bool stopped() const { return !stopMessage_.empty(); }
+    /// The scene stopped on a fault of the program itself rather than of its content: any
+    /// exception other than a content error. The message says so and where it happened.
+    bool faulted() const { return faulted_; }
     const std::string& stopMessage() const { return stopMessage_; }
     bool quitRequested() const { return quit_; }
 
@@ -106,6 +109,7 @@ public:
 private:
     class AsyncLoad;
     void performPendingLoad();
+    void fault(const std::exception& e);
     void buildInto(SceneRuntime& scene, int index);
     int resolveIndex(std::string_view name) const;
 
@@ -123,6 +127,7 @@ private:
     float timeScale_ = 1.0f;
     long frameCount_ = 0;
     std::string stopMessage_;
+    bool faulted_ = false;
     bool quit_ = false;
     std::vector<std::string> logLines_;
     int pendingLoad_ = -2;  // -2 none, -1 reload, else build index

@@ -1,5 +1,7 @@
 #include "engine/scene_runtime.h"
 
+#include "engine/object_access.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -55,6 +57,12 @@ Camera* SceneRuntime::activeCamera() const {
     return best;
 }
 
+std::string SceneRuntime::currentCall() const {
+    if (!callingBehaviour_ || !callingHook_) return {};
+    return std::string(callingHook_) + " of " + callingBehaviour_->type().name + " on \"" +
+           callingBehaviour_->object().path() + "\"";
+}
+
 std::string SceneRuntime::describeError(const Object* where, const std::string& what) const {
     std::string msg = "scene \"" + name_ + "\"";
     if (where) msg += ", object \"" + where->path() + "\"";
@@ -82,8 +90,7 @@ Component& SceneRuntime::newComponent(Object& object, const TypeInfo& type) {
     Component& ref = object.attachNew(std::move(c), type);
     toAttach_.push_back(&ref);
     if (auto* b = dynamic_cast<Behaviour*>(&ref)) behaviours_.push_back(b);
-    if (dynamic_cast<Animator*>(&ref) || dynamic_cast<ParticleEffect*>(&ref) || dynamic_cast<SoundSource*>(&ref))
-        animated_.push_back(&ref);
+    if (ref.advancesEachFrame) animated_.push_back(&ref);
     return ref;
 }
 
@@ -105,6 +112,7 @@ void SceneRuntime::finishBuild() {
 void SceneRuntime::setUpBehaviour(Behaviour& b) {
     if (!b.setUpDone_) {
         b.setUpDone_ = true;
+        Calling call(*this, &b, "onSetUp");
         b.onSetUp();
     }
     if (b.enabled_ && b.object_->activeInHierarchy_) {
@@ -201,7 +209,7 @@ void SceneRuntime::eraseFromIndex(NameIndex& index, const std::string& key, Obje
     if (it == index.end()) return;
     auto& v = it->second;
     // The lists are in creation order, so the object is found by its id.
-    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return a->id() < b->id(); });
+    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return ObjectAccess::id(*a) < ObjectAccess::id(*b); });
     if (pos != v.end() && *pos == o) v.erase(pos);
     if (v.empty()) index.erase(it);
 }
@@ -209,7 +217,7 @@ void SceneRuntime::eraseFromIndex(NameIndex& index, const std::string& key, Obje
 namespace {
 // Keeps an index list in creation order so that "the first active object" is stable.
 void insertOrdered(std::vector<Object*>& v, Object* o) {
-    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return a->id() < b->id(); });
+    auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return ObjectAccess::id(*a) < ObjectAccess::id(*b); });
     v.insert(pos, o);
 }
 }  // namespace
@@ -284,6 +292,8 @@ RoutineId SceneRuntime::startRoutine(Behaviour& owner, Routine routine) {
 void SceneRuntime::resumeSlot(RoutineSlot& slotRef) {
     std::uint64_t id = slotRef.id;
     Routine::Handle h = slotRef.handle;
+    // Also over afterResume, which rethrows what escaped the routine.
+    Calling call(*this, slotRef.owner, "a routine");
     h.resume();  // may start routines and reallocate routines_
     for (auto& s : routines_)
         if (s.id == id) { afterResume(s); return; }
@@ -374,6 +384,8 @@ void SceneRuntime::deliverToReceiver(Object& receiver, Collider& self, Collider&
             auto* b = dynamic_cast<Behaviour*>(receiver.components_[i].get());
             if (!b || !b->attached_ || !b->enabled_ || !b->setUpDone_) continue;
             if (begin && !receiver.activeInHierarchy_) return;
+            Calling call(*this, b, touchCall ? (begin ? "onContactBegin" : "onContactEnd")
+                                              : (begin ? "onColliderContactBegin" : "onColliderContactEnd"));
             if (touchCall) {
                 if (begin) b->onContactBegin(contact);
                 else b->onContactEnd(contact);
@@ -434,6 +446,7 @@ void SceneRuntime::runStarts() {
         if (b->started_ || b->object_->destroyed_) continue;
         if (!b->isActiveAndEnabled()) continue;  // queued again when it becomes active
         b->started_ = true;
+        Calling call(*this, b, "onStart");
         b->onStart();
     }
 }
@@ -473,7 +486,9 @@ void SceneRuntime::runInputPhase() {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onInput();
+        if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
+        Calling call(*this, b, "onInput");
+        b->onInput();
     }
 }
 
@@ -487,7 +502,9 @@ void SceneRuntime::runPhysics() {
         size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onPhysicsStep();
+            if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
+            Calling call(*this, b, "onPhysicsStep");
+            b->onPhysicsStep();
         }
         physics_->step(Physics::kStep);
         ++stepCount_;
@@ -499,7 +516,9 @@ void SceneRuntime::runFrameCalls() {
     size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && b->enabled_ && b->object_->activeInHierarchy_) b->onFrame();
+        if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
+        Calling call(*this, b, "onFrame");
+        b->onFrame();
     }
 }
 
@@ -532,9 +551,7 @@ void SceneRuntime::advanceComponents() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = animated_[i];
         if (!c->attached_ || !c->isActiveAndEnabled()) continue;
-        if (auto* a = dynamic_cast<Animator*>(c)) a->advance(dt_);
-        else if (auto* p = dynamic_cast<ParticleEffect*>(c)) p->advance(dt_);
-        else if (auto* s = dynamic_cast<SoundSource*>(c)) s->advance(unscaledDt_);
+        c->onFrameAdvance(dt_, unscaledDt_);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/strings.h"
 #include "engine/ui_input.h"
 #include "platform/engine.h"
 
@@ -19,11 +21,6 @@ namespace plimo {
 
 class Runtime;
 
-/// Hash for lookups by string_view without building a string.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
 using NameIndex = std::unordered_map<std::string, std::vector<Object*>, TextHash, std::equal_to<>>;
 
 class SceneRuntime final : public Scene {
@@ -35,6 +32,7 @@ public:
     const std::string& name() const override { return name_; }
     int buildIndex() const override { return buildIndex_; }
     Engine& engine() override { return engine_; }
+    const Engine& engine() const { return engine_; }
     Physics& physics() override { return *physics_; }
     Object* tryFind(std::string_view name) const override;
     Object& find(std::string_view name) const override;
@@ -48,7 +46,6 @@ public:
     std::string describeError(const Object* where, const std::string& what) const override;
 
     PhysicsWorld& physicsWorld() { return *physics_; }
-    Engine& engineRef() const { return engine_; }
 
     // --- building (scene loader) ---
     /// Creates an object without attaching anything; used while a scene or copy is being built.
@@ -72,6 +69,9 @@ public:
     bool inPhysicsStep() const { return inPhysicsStep_; }
     /// Number of physics steps run so far.
     long stepCount() const { return stepCount_; }
+    /// The behaviour call running now (or that was running when an exception left the frame):
+    /// "onFrame of player on \"Player\"", or the empty text between calls.
+    std::string currentCall() const;
 
     // --- engine callbacks ---
     /// Delivers one trigger contact of a pair of colliders to the behaviours of `self`'s object (and
@@ -124,6 +124,24 @@ private:
     void resumeSlot(RoutineSlot& slot);
     void afterResume(RoutineSlot& slot);
     void destroyTree(Object& o);
+    /// Marks the behaviour call in progress, for the report of a fault that escapes it.
+    struct Calling {
+        Calling(SceneRuntime& s, const Behaviour* b, const char* hook)
+            : scene(s), outerBehaviour(s.callingBehaviour_), outerHook(s.callingHook_) {
+            s.callingBehaviour_ = b;
+            s.callingHook_ = hook;
+        }
+        ~Calling() {
+            if (std::uncaught_exceptions() > 0) return;  // keep the place for the report
+            scene.callingBehaviour_ = outerBehaviour;
+            scene.callingHook_ = outerHook;
+        }
+        SceneRuntime& scene;
+        const Behaviour* outerBehaviour;
+        const char* outerHook;
+    };
+    const Behaviour* callingBehaviour_ = nullptr;
+    const char* callingHook_ = nullptr;
     void deliverToReceiver(Object& receiver, Collider& self, Collider& other, bool begin);
     void eraseFromIndex(NameIndex& index, const std::string& key, Object* o);
 
@@ -140,7 +158,7 @@ private:
     std::vector<Behaviour*> behaviours_;    // creation order
     std::vector<Component*> toAttach_;
     std::vector<Behaviour*> pendingStart_;
-    std::vector<Component*> animated_;      // animators, effects, sounds advanced each frame
+    std::vector<Component*> animated_;      // components advanced each frame (onFrameAdvance)
     std::vector<Object*> toDestroy_;
     std::vector<RoutineSlot> routines_;
     std::uint64_t nextObjectId_ = 1;

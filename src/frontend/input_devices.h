@@ -44,8 +44,6 @@ public:
     /// appended to `record` when given. Clears the pending events.
     Input nextFrame(std::vector<InputScript::Event>* record = nullptr);
 
-    const std::vector<InputScript::Event>& pending() const { return pending_; }
-
 private:
     // Where a held key comes from; a key is held while any source holds it.
     enum Source : std::uint8_t { kKeyboard = 1, kPadButton = 2, kPadStick = 4 };

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/object_access.h"
 #include "engine/ui_input.h"
 #include "frontend/draw_looks.h"
 #include "frontend/draw_paint.h"
@@ -125,7 +126,7 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
     SceneRuntime& scene = *runtime.scene();
     Painter paint(target_);
     Vec3 c = cam.object().position();
-    View view{{c.x, c.y}, pixelSize.y / (2.0f * std::max(cam.size, 1e-4f)), pixelSize};
+    View view{{c.x, c.y}, 1.0f / std::max(cam.unitsPerPixel(pixelSize), 1e-6f), pixelSize};
     float now = static_cast<float>(runtime.time());
 
     TrailHistory& th = *trails_;
@@ -182,7 +183,7 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
             if (s->outlineWidth > 0)
                 paint.stroke(xf.map(local), s->outlineWidth * view.pixelsPerUnit, s->outlineColor, true);
         } else if (auto* t = dynamic_cast<const Trail*>(it.c)) {
-            auto& h = th.byObject[o.id()];
+            auto& h = th.byObject[ObjectAccess::id(o)];
             Vec3 p = o.position();
             if (t->emitting && (h.empty() || h.back().time < runtime.time() || Vec2::distance(h.back().pos, p.xy()) > 1e-4f))
                 h.push_back({runtime.time(), p.xy()});
@@ -209,7 +210,7 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
             paint.stroke({a, b}, w, l->color, false);
             paint.stroke({a, b}, std::max(w * 0.35f, 1.0f), draw::shade(l->color, 1.6f), false);
         } else if (auto* fx = dynamic_cast<const ParticleEffect*>(it.c)) {
-            std::uint64_t seed = o.id() * 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(fx->playSerial()) << 32);
+            std::uint64_t seed = ObjectAccess::id(o) * 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(fx->playSerial()) << 32);
             draw::drawParticles(paint, view, *fx, o.position().xy(), seed);
         }
     }
@@ -217,7 +218,7 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
     if (th.byObject.size() > items.size() + 16) {
         std::erase_if(th.byObject, [&](const auto& kv) {
             return std::none_of(items.begin(), items.end(), [&](const Item& i) {
-                return dynamic_cast<const Trail*>(i.c) && i.c->object().id() == kv.first;
+                return dynamic_cast<const Trail*>(i.c) && ObjectAccess::id(i.c->object()) == kv.first;
             });
         });
     }

@@ -219,8 +219,9 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
             if (runtime.stopped() && !reportedStop) {
                 // Kept open on purpose: the last picture and the message help to find the fault.
                 reportedStop = true;
-                code = 3;
-                std::cerr << "plimo: the scene stopped at frame " << frame << ": " << runtime.stopMessage() << "\n";
+                code = runtime.faulted() ? 4 : 3;
+                if (runtime.faulted()) std::cerr << "plimo: " << runtime.stopMessage() << "\n";
+                else std::cerr << "plimo: the scene stopped at frame " << frame << ": " << runtime.stopMessage() << "\n";
                 std::string title = "plimo - stopped: " + runtime.stopMessage();
                 SDL_SetWindowTitle(window, title.c_str());
             }

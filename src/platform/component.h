@@ -37,15 +37,20 @@ protected:
     /// The object became active (true) or inactive (false) in the hierarchy.
     virtual void onHierarchyActive(bool) {}
     /// The object's world transform changed through the engine (not through physics write-back).
-    /// Only called on components that set `wantsTransformEvents_`.
+    /// Only called on components that set `wantsTransformEvents`.
     virtual void onTransformChanged() {}
     /// The component's own enabled flag changed.
     virtual void onEnabledChanged(bool) {}
+    /// Once per frame, after the routines, while active and enabled: time-driven state
+    /// (animation, effects, sound) moves on by the frame's scaled and unscaled time. Only called
+    /// on components that set `advancesEachFrame`.
+    virtual void onFrameAdvance(float /*scaledDt*/, float /*unscaledDt*/) {}
 
     /// True between the engine's onAttach and onDetach calls.
     bool attached() const { return attached_; }
 
-    bool wantsTransformEvents_ = false;  ///< set in the constructor to receive onTransformChanged
+    bool wantsTransformEvents = false;  ///< set in the constructor to receive onTransformChanged
+    bool advancesEachFrame = false;     ///< set in the constructor to receive onFrameAdvance
 
 private:
     friend class Object;

@@ -82,8 +82,11 @@ public:
     /// Advances the chosen clip by `dt` seconds, applies its tracks and fires its events.
     void advance(float dt);
 
+    Animator() { advancesEachFrame = true; }
+
 protected:
     void onAttach() override;
+    void onFrameAdvance(float scaledDt, float) override { advance(scaledDt); }
 
 private:
     int chooseClip() const;
@@ -119,8 +122,11 @@ public:
     std::uint32_t playSerial() const { return playSerial_; }
     void advance(float dt);
 
+    ParticleEffect() { advancesEachFrame = true; }
+
 protected:
     void onAttach() override;
+    void onFrameAdvance(float scaledDt, float) override { advance(scaledDt); }
 
 private:
     bool playing_ = false;
@@ -176,9 +182,13 @@ public:
     /// Called by the audio output when a one-shot has ended.
     void finished() { playing_ = false; }
 
+    SoundSource() { advancesEachFrame = true; }
+
 protected:
     void onAttach() override;
     void onHierarchyActive(bool active) override;
+    // Sounds go on while the game is paused: they keep the frame's real time.
+    void onFrameAdvance(float, float unscaledDt) override { advance(unscaledDt); }
 
 private:
     bool playing_ = false;
@@ -192,10 +202,16 @@ public:
     static constexpr const char* kType = "camera";
     static void declare(Declaration<Camera>& d);
 
-    float size = 5.0f;              ///< half the visible height, world units
+    float size = 5.0f;              ///< half the visible height, world units; default 5
     Color background{0.53f, 0.81f, 0.92f, 1.0f};
     int depth = 0;                  ///< among active cameras, the highest depth is drawn
+    /// The narrowest width-to-height ratio whose width the camera keeps; default 4:3. In a
+    /// narrower window (portrait) the visible height grows instead, so the width of a 4:3 view
+    /// stays in sight and the ball with it.
+    float minAspect = 4.0f / 3.0f;
 
+    /// World units per screen pixel on a screen of `screen` pixels.
+    float unitsPerPixel(Vec2 screen) const;
     /// Screen pixels (origin bottom-left) to world, for a screen of `screen` pixels; z is the camera's z.
     Vec3 screenToWorld(Vec2 pixel, Vec2 screen) const;
     Vec2 worldToScreen(Vec3 world, Vec2 screen) const;

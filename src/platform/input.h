@@ -32,8 +32,8 @@ struct Input {
     static constexpr int kPointerButtons = 3;  ///< 0 left, 1 right, 2 middle
 
     std::bitset<static_cast<size_t>(Key::Count)> held;   ///< down during this frame
-    std::bitset<static_cast<size_t>(Key::Count)> went_down;  ///< pressed since the last frame
-    std::bitset<static_cast<size_t>(Key::Count)> went_up;    ///< released since the last frame
+    std::bitset<static_cast<size_t>(Key::Count)> wentDown;  ///< pressed since the last frame
+    std::bitset<static_cast<size_t>(Key::Count)> wentUp;    ///< released since the last frame
 
     Vec2 pointer;  ///< screen pixels, origin bottom-left
     bool pointerHeld[kPointerButtons] = {false, false, false};
@@ -43,8 +43,8 @@ struct Input {
     std::vector<Touch> touches;  ///< fingers on the screen this frame
 
     bool key(Key k) const { return held[static_cast<size_t>(k)]; }
-    bool keyDown(Key k) const { return went_down[static_cast<size_t>(k)]; }
-    bool keyUp(Key k) const { return went_up[static_cast<size_t>(k)]; }
+    bool keyDown(Key k) const { return wentDown[static_cast<size_t>(k)]; }
+    bool keyUp(Key k) const { return wentUp[static_cast<size_t>(k)]; }
     bool button(int b) const { return b >= 0 && b < kPointerButtons && pointerHeld[b]; }
     bool buttonDown(int b) const { return b >= 0 && b < kPointerButtons && pointerDown[b]; }
     bool buttonUp(int b) const { return b >= 0 && b < kPointerButtons && pointerUp[b]; }

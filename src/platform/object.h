@@ -93,14 +93,10 @@ public:
     Component& add(std::string_view typeName);
     Component* get(std::string_view typeName) const;
 
-    // --- engine bookkeeping (not for game logic) ---------------------------
-    SceneRuntime& runtime() const { return *runtime_; }
-    std::uint64_t id() const { return id_; }
-    bool hasTransformListeners() const { return transformListeners_ > 0; }
-
 private:
     friend class SceneRuntime;
     friend class Component;
+    friend struct ObjectAccess;  // the engine's own view: engine/object_access.h
     explicit Object(SceneRuntime& runtime, std::uint64_t id);
 
     void markWorldDirty();
@@ -131,7 +127,6 @@ private:
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_{1, 1, 1};
 
-public:
     /// Called by physics when it writes a simulated pose back; moves children, tells no collider.
     void setPoseFromPhysics(Vec2 position, float angleDeg);
 };

@@ -22,6 +22,26 @@ class Collider;
 
 enum class BodyType { Static, Kinematic, Dynamic };
 
+/// The defaults of bodies, colliders and joints, for content that leaves a field unset: the one
+/// place both these headers' documentation and the physics adapter take them from.
+namespace physics_defaults {
+inline constexpr float gravityScale = 1.0f;
+inline constexpr float mass = 1.0f;
+inline constexpr float linearDamping = 0.0f;
+inline constexpr float angularDamping = 0.05f;
+inline constexpr float friction = 0.4f;
+inline constexpr float bounciness = 0.0f;
+inline constexpr float density = 1.0f;
+inline constexpr Vec2 boxSize{1.0f, 1.0f};
+inline constexpr float circleRadius = 0.5f;
+inline constexpr Vec2 hingeLimits{0.0f, 359.0f};   ///< degrees
+inline constexpr float hingeMaxMotorTorque = 10000.0f;
+inline constexpr float springDistance = 0.005f;
+inline constexpr float springFrequency = 1.0f;      ///< Hz
+inline constexpr float springDampingRatio = 0.0f;
+inline constexpr float distanceJointDistance = 1.0f;
+}  // namespace physics_defaults
+
 class Body : public Component {
 public:
     static constexpr const char* kType = "body";
@@ -136,15 +156,15 @@ class HingeJoint : public Joint {
 public:
     static constexpr const char* kType = "hingeJoint";
     static void declare(Declaration<HingeJoint>& d);
-    virtual bool useLimits() const = 0;
+    virtual bool useLimits() const = 0;          ///< default false
     virtual void setUseLimits(bool on) = 0;
-    virtual Vec2 limits() const = 0;             ///< lower and upper angle, degrees
+    virtual Vec2 limits() const = 0;             ///< lower and upper angle, degrees, default (0, 359)
     virtual void setLimits(Vec2 lowerUpper) = 0;
-    virtual bool useMotor() const = 0;
+    virtual bool useMotor() const = 0;           ///< default false
     virtual void setUseMotor(bool on) = 0;
-    virtual float motorSpeed() const = 0;        ///< degrees per second
+    virtual float motorSpeed() const = 0;        ///< degrees per second, default 0
     virtual void setMotorSpeed(float s) = 0;
-    virtual float maxMotorTorque() const = 0;
+    virtual float maxMotorTorque() const = 0;    ///< default 10000
     virtual void setMaxMotorTorque(float t) = 0;
     virtual float jointAngle() const = 0;        ///< degrees
 };

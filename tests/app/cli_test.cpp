@@ -321,7 +321,7 @@ TEST(CliRun, AStoreInAMissingFolderIsAFileErrorAndMakesNoFolder) {
         args.insert(args.end(), how.begin(), how.end());
         Result r = runPlimo(dir, args, {{"PLIMO_PREFS", folder + "/env.sqlite"}});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(contains(r.err, "the folder '" + folder + "' does not exist")) << r.err;
+        EXPECT_TRUE(contains(r.err, "the folder \"" + folder + "\" does not exist")) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir.file("no"))) << "no folder is made for a store the user named";
     }

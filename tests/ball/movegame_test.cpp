@@ -58,9 +58,9 @@ struct Level {
     static Input keys(std::initializer_list<Key> down, std::initializer_list<Key> up = {},
                       std::initializer_list<Key> held = {}) {
         Input in;
-        for (Key k : down) in.went_down.set(static_cast<size_t>(k)), in.held.set(static_cast<size_t>(k));
+        for (Key k : down) in.wentDown.set(static_cast<size_t>(k)), in.held.set(static_cast<size_t>(k));
         for (Key k : held) in.held.set(static_cast<size_t>(k));
-        for (Key k : up) in.went_up.set(static_cast<size_t>(k));
+        for (Key k : up) in.wentUp.set(static_cast<size_t>(k));
         return in;
     }
     /// Frames until at least one physics step ran.
@@ -547,11 +547,14 @@ TEST(MoveGamePanels, TheDoubleRewardCreditsTheStarsOnceMoreAndStays) {
     level.begin();
     level.pl().StarCount = 3;
     level.obj("Canvas/FinishPanel").setActive(true);
+    Button& reward = level.obj("Canvas/FinishPanel/Double").require<Button>();
+    ASSERT_TRUE(reward.interactable);
     level.click("Canvas/FinishPanel/Double");
     EXPECT_EQ(level.h.prefs->getInt("TotalStar"), 13);
     EXPECT_EQ(level.pl().TotalStar, 13);
     EXPECT_EQ(level.h.scene().name(), "level");
-    level.click("Canvas/FinishPanel/Double");  // once per run
+    EXPECT_FALSE(reward.interactable) << "the button shows it has paid";
+    level.mg().DoubleStarRewarded();  // and pays once per run, however it is reached
     EXPECT_EQ(level.h.prefs->getInt("TotalStar"), 13);
     level.click("Canvas/FinishPanel/Button");
     EXPECT_EQ(level.h.prefs->getInt("TotalStar"), 16);

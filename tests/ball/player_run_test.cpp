@@ -323,6 +323,9 @@ TEST(PlayerCheckpoint, LeavingACheckpointMovesTheMarkerOnceAndTheContinueRespawn
     EXPECT_FALSE(lv.obj("CP1").require<BoxCollider>().enabled());
     EXPECT_TRUE(lv.any("Banner").activeSelf());
     EXPECT_EQ(lv.any("Banner").require<Text>().text, "CHECKPOINT");
+    EXPECT_EQ(lv.any("Banner").require<Text>().fontSize, 20);
+    EXPECT_TRUE(lv.any("Banner").require<Text>().outline);
+    EXPECT_EQ(lv.any("Banner").require<Text>().outlineOffset, Vec2(2.5f, 1.5f));
 
     lv.obj("Crate").setPosition({61, 9, 0});
     lv.obj("Crate").setEulerAngles({0, 0, 80});
@@ -429,6 +432,9 @@ TEST_P(PlayerLanguage, PanelTexts) {
     EXPECT_EQ(lv.any("Text (2)").require<Text>().text, c.title);
     EXPECT_EQ(lv.any("Canvas/DeathPanel/ContinueButton/Text").require<Text>().fontSize, 17);
     EXPECT_EQ(lv.any("Banner").require<Text>().text, "CHECKPOINT");
+    EXPECT_EQ(lv.any("Banner").require<Text>().fontSize, 20);
+    EXPECT_TRUE(lv.any("Banner").require<Text>().outline);
+    EXPECT_EQ(lv.any("Banner").require<Text>().outlineOffset, Vec2(2.5f, 1.5f));
     EXPECT_EQ(lv.any("Banner").require<Text>().fontSize, 20);
 }
 INSTANTIATE_TEST_SUITE_P(

@@ -74,8 +74,8 @@ struct Level {
         const long until = h.runtime.scene()->stepCount() + n;
         run(1, in);
         Input held = in;
-        held.went_down.reset();
-        held.went_up.reset();
+        held.wentDown.reset();
+        held.wentUp.reset();
         for (int guard = 0; guard < 4 * n && h.runtime.scene()->stepCount() < until; ++guard) run(1, held);
     }
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -92,8 +92,8 @@ struct Level {
     static Input keys(std::initializer_list<Key> down, std::initializer_list<Key> up = {},
                       std::initializer_list<Key> held = {}) {
         Input in;
-        for (Key k : down) { in.went_down.set(static_cast<size_t>(k)); in.held.set(static_cast<size_t>(k)); }
-        for (Key k : up) in.went_up.set(static_cast<size_t>(k));
+        for (Key k : down) { in.wentDown.set(static_cast<size_t>(k)); in.held.set(static_cast<size_t>(k)); }
+        for (Key k : up) in.wentUp.set(static_cast<size_t>(k));
         for (Key k : held) in.held.set(static_cast<size_t>(k));
         return in;
     }

@@ -53,7 +53,7 @@ TEST(InputPhase, ClicksAndTheInputCallComeBeforeTheStepsAndFrameCalls) {
     ButtonScene s;
     s.h.runtime.clickButton("Canvas/Panel/Go");
     Input d;
-    d.went_down.set(static_cast<size_t>(Key::D));
+    d.wentDown.set(static_cast<size_t>(Key::D));
     s.h.frame(d);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"click", "input D", "step", "frame"}));
 }

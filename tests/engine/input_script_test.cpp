@@ -323,8 +323,8 @@ TEST(InputScriptNextInput, TouchesStayUntilTheirUp) {
 TEST(InputScriptNextInput, AFrameWithoutEventsClearsEdgesOnly) {
     Input prev;
     prev.held.set(static_cast<size_t>(Key::Space));
-    prev.went_down.set(static_cast<size_t>(Key::Space));
-    prev.went_up.set(static_cast<size_t>(Key::A));
+    prev.wentDown.set(static_cast<size_t>(Key::Space));
+    prev.wentUp.set(static_cast<size_t>(Key::A));
     prev.pointerHeld[2] = true;
     prev.pointerDown[2] = true;
     prev.pointerUp[0] = true;
@@ -332,8 +332,8 @@ TEST(InputScriptNextInput, AFrameWithoutEventsClearsEdgesOnly) {
     prev.touches.push_back({5, {6, 7}});
     Input next = nextInput(prev, nullptr);
     EXPECT_TRUE(next.key(Key::Space));
-    EXPECT_TRUE(next.went_down.none());
-    EXPECT_TRUE(next.went_up.none());
+    EXPECT_TRUE(next.wentDown.none());
+    EXPECT_TRUE(next.wentUp.none());
     EXPECT_TRUE(next.button(2));
     EXPECT_FALSE(next.buttonDown(2));
     EXPECT_FALSE(next.buttonUp(0));

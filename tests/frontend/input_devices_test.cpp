@@ -296,8 +296,8 @@ TEST(InputDevices, TheRecordedEventsRebuildTheSameInput) {
         Input live = dev.nextFrame(&f.events);
         replayed = nextInput(replayed, &f);
         EXPECT_EQ(replayed.held, live.held);
-        EXPECT_EQ(replayed.went_down, live.went_down);
-        EXPECT_EQ(replayed.went_up, live.went_up);
+        EXPECT_EQ(replayed.wentDown, live.wentDown);
+        EXPECT_EQ(replayed.wentUp, live.wentUp);
         EXPECT_EQ(replayed.pointer.x, live.pointer.x);
         EXPECT_EQ(replayed.pointer.y, live.pointer.y);
         EXPECT_EQ(replayed.touchCount(), live.touchCount());

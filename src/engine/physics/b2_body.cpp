@@ -21,7 +21,7 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 
 }  // namespace
 
-B2Body::B2Body(B2World& world) : world_(world) { wantsTransformEvents_ = true; }
+B2Body::B2Body(B2World& world) : world_(world) { wantsTransformEvents = true; }
 
 // onDetach has taken the Box2D body down by now.
 B2Body::~B2Body() = default;

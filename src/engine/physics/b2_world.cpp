@@ -6,6 +6,7 @@
 // moved are checked against the broadphase by hand. Both feed one queue of events, delivered
 // after the step with a strict begin/end alternation per pair of colliders.
 #include "engine/physics/b2_world.h"
+#include "engine/object_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +151,7 @@ void B2World::writeBack() {
                 (b->GetLinearVelocity().LengthSquared() > 0.0f || b->GetAngularVelocity() != 0.0f))
                 for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) markMoved(*coreOf(f));
         }
-        m->object().setPoseFromPhysics(fromB2(b->GetPosition()), b->GetAngle() * kRadToDeg);
+        ObjectAccess::setPoseFromPhysics(m->object(), fromB2(b->GetPosition()), b->GetAngle() * kRadToDeg);
     }
 }
 
@@ -176,7 +177,7 @@ std::vector<Collider*> B2World::overlapPoint(Vec2 point, std::uint32_t mask) {
     world_.QueryAABB(&q, box);
     // Scene order: objects in creation order, then components in the order they were made.
     std::sort(q.found.begin(), q.found.end(), [](const ColliderCore* a, const ColliderCore* b) {
-        std::uint64_t oa = a->collider().object().id(), ob = b->collider().object().id();
+        std::uint64_t oa = ObjectAccess::id(a->collider().object()), ob = ObjectAccess::id(b->collider().object());
         return oa != ob ? oa < ob : a->id() < b->id();
     });
     std::vector<Collider*> out;

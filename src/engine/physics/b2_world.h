@@ -232,10 +232,10 @@ private:
     b2Body* body_ = nullptr;
     bool gone_ = false;
     BodyType type_ = BodyType::Dynamic;
-    float gravityScale_ = 1.0f;
-    float mass_ = 1.0f;
-    float linearDamping_ = 0.0f;
-    float angularDamping_ = 0.05f;
+    float gravityScale_ = physics_defaults::gravityScale;
+    float mass_ = physics_defaults::mass;
+    float linearDamping_ = physics_defaults::linearDamping;
+    float angularDamping_ = physics_defaults::angularDamping;
     bool fixedRotation_ = false;
     bool continuous_ = false;
     Vec2 velocity_;           // until attach
@@ -303,9 +303,9 @@ public:
     // Shared collider state and live setters.
     bool trigger_ = false;
     Vec2 offset_;
-    float friction_ = 0.4f;
-    float bounciness_ = 0.0f;
-    float density_ = 1.0f;
+    float friction_ = physics_defaults::friction;
+    float bounciness_ = physics_defaults::bounciness;
+    float density_ = physics_defaults::density;
     void applyTrigger(bool on);
     void applyFriction(float f);
     void applyBounciness(float b);
@@ -342,7 +342,7 @@ private:
 template <class Iface>
 class B2ColliderImpl : public Iface, public ColliderCore {
 public:
-    explicit B2ColliderImpl(B2World& w) : ColliderCore(w) { this->wantsTransformEvents_ = true; }
+    explicit B2ColliderImpl(B2World& w) : ColliderCore(w) { this->wantsTransformEvents = true; }
 
     Collider& collider() override { return *this; }
 
@@ -384,7 +384,7 @@ public:
     void makeShapes(const Placement& p, std::vector<std::unique_ptr<b2Shape>>& out) const override;
 
 private:
-    Vec2 size_{1.0f, 1.0f};
+    Vec2 size_ = physics_defaults::boxSize;
 };
 
 class B2CircleCollider final : public B2ColliderImpl<CircleCollider> {
@@ -395,7 +395,7 @@ public:
     void makeShapes(const Placement& p, std::vector<std::unique_ptr<b2Shape>>& out) const override;
 
 private:
-    float radius_ = 0.5f;
+    float radius_ = physics_defaults::circleRadius;
 };
 
 class B2EdgeCollider final : public B2ColliderImpl<EdgeCollider> {
@@ -532,10 +532,10 @@ protected:
 private:
     b2RevoluteJoint* revolute() const { return static_cast<b2RevoluteJoint*>(box()); }
     bool useLimits_ = false;
-    Vec2 limits_{0.0f, 359.0f};
+    Vec2 limits_ = physics_defaults::hingeLimits;
     bool useMotor_ = false;
     float motorSpeed_ = 0.0f;
-    float maxMotorTorque_ = 10000.0f;
+    float maxMotorTorque_ = physics_defaults::hingeMaxMotorTorque;
 };
 
 class B2SpringJoint final : public B2JointImpl<SpringJoint> {
@@ -555,10 +555,10 @@ protected:
 
 private:
     void applySpring();
-    float distance_ = 0.005f;
+    float distance_ = physics_defaults::springDistance;
     bool autoDistance_ = true;
-    float frequency_ = 1.0f;
-    float dampingRatio_ = 0.0f;
+    float frequency_ = physics_defaults::springFrequency;
+    float dampingRatio_ = physics_defaults::springDampingRatio;
 };
 
 class B2DistanceJoint final : public B2JointImpl<DistanceJoint> {
@@ -576,7 +576,7 @@ protected:
 
 private:
     void applyLengths();
-    float distance_ = 1.0f;
+    float distance_ = physics_defaults::distanceJointDistance;
     bool autoDistance_ = true;
     bool maxOnly_ = false;
 };

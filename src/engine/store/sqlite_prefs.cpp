@@ -9,6 +9,8 @@
 
 #include "engine/store/sqlite_prefs.h"
 
+#include "engine/strings.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -336,7 +338,6 @@ void removeCreated(const std::string& path) {
     for (const char* suffix : kSideSuffixes) ::unlink((path + suffix).c_str());
 }
 
-std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/strings.h"
 #include "platform/prefs.h"
 
 struct sqlite3;
@@ -53,11 +54,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     // Hashed rather than ordered: the menus read many keys every frame, and entries() is rare.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> cache_;
+    std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> cache_;
     long commits_ = 0;
 };
 

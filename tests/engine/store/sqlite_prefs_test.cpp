@@ -499,7 +499,7 @@ TEST(SqlitePrefs, MissingFoldersAreCreatedOnlyWhenAllowed) {
         SqlitePrefs::open(path);
         ADD_FAILURE() << "expected a throw";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("'" + path + "': the folder '" + dir.file("a/b/c") + "' does not exist"),
+        EXPECT_NE(std::string(e.what()).find("\"" + path + "\": the folder \"" + dir.file("a/b/c") + "\" does not exist"),
                   std::string::npos)
             << e.what();
     }
@@ -524,7 +524,7 @@ TEST(SqlitePrefs, ImpossiblePlaceThrowsNamingThePath) {
         } catch (const std::runtime_error& e) {
             const std::string msg = e.what();
             EXPECT_NE(msg.find(path), std::string::npos) << msg;
-            EXPECT_NE(msg.find(dir.file("notafolder") + "' is a file"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(dir.file("notafolder") + "\" is a file"), std::string::npos) << msg;
         }
     }
     EXPECT_EQ(readBytes(dir.file("notafolder")), "user data");
