@@ -279,7 +279,8 @@ void Camera::declare(Declaration<Camera>& d) {
     d.field("size", &Camera::size)
         .field("background", &Camera::background)
         .field("depth", &Camera::depth)
-        .field("minAspect", &Camera::minAspect);
+        .field("minAspect", &Camera::minAspect)
+        .field("extraHeight", &Camera::extraHeight, {"above", "both"});
 }
 
 void Canvas::declare(Declaration<Canvas>& d) {
@@ -545,14 +546,21 @@ float Camera::unitsPerPixel(Vec2 screen) const {
     return perPixel;
 }
 
-Vec3 Camera::screenToWorld(Vec2 pixel, Vec2 screen) const {
+Vec2 Camera::viewCentre(Vec2 screen) const {
     Vec3 c = object().position();
+    if (extraHeight != "above") return c.xy();
+    float visibleHalf = (screen.y > 0 ? screen.y : 1.0f) * unitsPerPixel(screen) * 0.5f;
+    return {c.x, c.y + visibleHalf - size};  // the bottom edge stays at the camera's y − size
+}
+
+Vec3 Camera::screenToWorld(Vec2 pixel, Vec2 screen) const {
+    Vec2 c = viewCentre(screen);
     float u = unitsPerPixel(screen);
-    return {c.x + (pixel.x - screen.x * 0.5f) * u, c.y + (pixel.y - screen.y * 0.5f) * u, c.z};
+    return {c.x + (pixel.x - screen.x * 0.5f) * u, c.y + (pixel.y - screen.y * 0.5f) * u, object().position().z};
 }
 
 Vec2 Camera::worldToScreen(Vec3 world, Vec2 screen) const {
-    Vec3 c = object().position();
+    Vec2 c = viewCentre(screen);
     float p = 1.0f / unitsPerPixel(screen);
     return {screen.x * 0.5f + (world.x - c.x) * p, screen.y * 0.5f + (world.y - c.y) * p};
 }

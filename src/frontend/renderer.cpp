@@ -125,8 +125,7 @@ void Renderer::draw(const Runtime& runtime, Vec2 pixelSize) {
 void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSize) {
     SceneRuntime& scene = *runtime.scene();
     Painter paint(target_);
-    Vec3 c = cam.object().position();
-    View view{{c.x, c.y}, 1.0f / std::max(cam.unitsPerPixel(pixelSize), 1e-6f), pixelSize};
+    View view{cam.viewCentre(pixelSize), 1.0f / std::max(cam.unitsPerPixel(pixelSize), 1e-6f), pixelSize};
     float now = static_cast<float>(runtime.time());
 
     TrailHistory& th = *trails_;

@@ -209,9 +209,14 @@ public:
     /// narrower window (portrait) the visible height grows instead, so the width of a 4:3 view
     /// stays in sight and the ball with it.
     float minAspect = 4.0f / 3.0f;
+    /// Where that extra height goes: "above" (default: the bottom edge of the view stays where
+    /// it is, so a level's ground never shows its underside) or "both" (centred on the camera).
+    std::string extraHeight = "above";
 
     /// World units per screen pixel on a screen of `screen` pixels.
     float unitsPerPixel(Vec2 screen) const;
+    /// The world point at the centre of a screen of `screen` pixels.
+    Vec2 viewCentre(Vec2 screen) const;
     /// Screen pixels (origin bottom-left) to world, for a screen of `screen` pixels; z is the camera's z.
     Vec3 screenToWorld(Vec2 pixel, Vec2 screen) const;
     Vec2 worldToScreen(Vec3 world, Vec2 screen) const;

@@ -30,10 +30,26 @@ TEST_P(CameraView, ShowsItsHeightOrTheWidthOfItsNarrowestAspect) {
     EXPECT_NEAR(hi.x - lo.x, c.width, 1e-3);
     EXPECT_NEAR(hi.y - lo.y, c.height, 1e-3);
     EXPECT_NEAR((lo.x + hi.x) / 2, 10.0f, 1e-3) << "centred on the camera";
+    EXPECT_NEAR(lo.y, 2.0f - 6.0f, 1e-3) << "extra height goes above: the bottom edge stays";
     const Vec2 back = cam->worldToScreen({13, 4, 0}, c.screen);
     const Vec3 again = cam->screenToWorld(back, c.screen);
     EXPECT_NEAR(again.x, 13.0f, 1e-3);
     EXPECT_NEAR(again.y, 4.0f, 1e-3);
+}
+
+TEST(CameraView, ExtraHeightCanGrowOnBothSides) {
+    test::Harness h;
+    Camera* cam = nullptr;
+    h.runtime.startScene("view", [&](SceneRuntime& s) {
+        Object& o = s.newObject("Cam", nullptr);
+        o.setLocalPosition({0, 2, -10});
+        cam = &test::addComponent<Camera>(s, o);
+        cam->size = 6;
+        cam->extraHeight = "both";
+    });
+    const Vec2 screen{600, 760};
+    EXPECT_NEAR(cam->screenToWorld({0, 0}, screen).y + cam->screenToWorld(screen, screen).y, 4.0f, 1e-3)
+        << "centred on the camera's y";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CameraView,
