@@ -138,6 +138,31 @@ TEST(LevelReplay, EachLevelsProgressBarStartsEmptyAndFillsOnTheWayToTheFlag) {
     }
 }
 
+TEST(LevelReplay, NoJumpPassesOverAnyLevelsFlag) {
+    // A ball thrown high over the flag (a spring, a long jump) still finishes the level.
+    registerBehaviours(registry());
+    const Manifest m = gameManifest();
+    for (int n : shippedLevels(m)) {
+        SCOPED_TRACE("level" + std::to_string(n));
+        Harness h;
+        h.prefs->setInt("GetBtn", n);
+        const std::string character = replayCharacter(n);
+        if (!character.empty()) h.prefs->setText("Character", character);
+        h.runtime.setManifest(m);
+        h.runtime.setSceneBuilder(fileSceneBuilder());
+        h.runtime.startScene(n + 1);
+        h.frames(2);
+        Object& ball = h.scene().find("Player");
+        const Vec3 flag = h.scene().find("Flag").position();
+        ball.setPosition({flag.x - 3, flag.y + 12, 0});
+        ball.require<Body>().setVelocity({25, 0});
+        h.frames(30);
+        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+        EXPECT_GT(ball.position().x, flag.x + 1) << "the throw passed the flag";
+        EXPECT_TRUE(ball.require<player>().Finish);
+    }
+}
+
 TEST(LevelReplay, MenuLevelButtonOpensItsLevel) {
     registerBehaviours(registry());
     const Manifest m = gameManifest();
