@@ -331,28 +331,52 @@ bool lookWantsFright(std::string_view look) { return lookBase(look).size() != lo
 
 bool knownLook(std::string_view look) { return looks::known(look); }
 
+namespace {
+
+/// Every look the front end draws, by name: the one table of drawings. The names are the
+/// engine's list (engine/look_names), which the content checker reads; a test keeps the two equal.
+struct LookDrawing {
+    std::string_view name;
+    void (*draw)(Pen& pen, bool frightened, float time);
+};
+
+const LookDrawing kLookDrawings[] = {
+    {"orange", [](Pen& p, bool fr, float) { orange(p, fr); }},
+    {"fish", [](Pen& p, bool fr, float) { fish(p, fr); }},
+    {"tomato", [](Pen& p, bool fr, float) { tomato(p, fr); }},
+    {"football", [](Pen& p, bool fr, float) { football(p, fr); }},
+    {"lemon", [](Pen& p, bool fr, float) { lemon(p, fr); }},
+    {"quillo", [](Pen& p, bool fr, float) { quillo(p, fr); }},
+    {"star", [](Pen& p, bool, float) { star(p); }},
+    {"flag", [](Pen& p, bool, float t) { flag(p, t); }},
+    {"spikes", [](Pen& p, bool, float) { spikes(p); }},
+    {"spring", [](Pen& p, bool, float) { spring(p); }},
+    {"saw", [](Pen& p, bool, float) { saw(p); }},
+    {"checkpoint", [](Pen& p, bool, float t) { checkpoint(p, t); }},
+    {"cloud", [](Pen& p, bool, float) { cloud(p); }},
+    {"water", [](Pen& p, bool, float t) { water(p, t); }},
+    {"crate", [](Pen& p, bool, float) { crate(p); }},
+    {"grass", [](Pen& p, bool, float) { grass(p); }},
+};
+
+}  // namespace
+
+std::vector<std::string_view> drawnLooks() {
+    std::vector<std::string_view> names;
+    for (const LookDrawing& d : kLookDrawings) names.push_back(d.name);
+    return names;
+}
+
 bool drawLook(Painter& p, const Xf& xf, std::string_view look, bool frightened, float alpha, float time) {
     if (!knownLook(look)) return false;
-    Pen pen{p, xf, alpha};
-    bool fr = frightened || lookWantsFright(look);
-    std::string_view b = lookBase(look);
-    if (b == "orange") orange(pen, fr);
-    else if (b == "fish") fish(pen, fr);
-    else if (b == "tomato") tomato(pen, fr);
-    else if (b == "football") football(pen, fr);
-    else if (b == "lemon") lemon(pen, fr);
-    else if (b == "quillo") quillo(pen, fr);
-    else if (b == "star") star(pen);
-    else if (b == "flag") flag(pen, time);
-    else if (b == "spikes") spikes(pen);
-    else if (b == "spring") spring(pen);
-    else if (b == "saw") saw(pen);
-    else if (b == "checkpoint") checkpoint(pen, time);
-    else if (b == "cloud") cloud(pen);
-    else if (b == "water") water(pen, time);
-    else if (b == "crate") crate(pen);
-    else if (b == "grass") grass(pen);
-    return true;
+    const std::string_view base = lookBase(look);
+    for (const LookDrawing& d : kLookDrawings) {
+        if (d.name != base) continue;
+        Pen pen{p, xf, alpha};
+        d.draw(pen, frightened || lookWantsFright(look), time);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace plimo::draw

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "frontend/draw_paint.h"
 
@@ -12,6 +13,8 @@ std::string_view lookBase(std::string_view look);
 bool lookWantsFright(std::string_view look);
 /// True for the names drawLook knows.
 bool knownLook(std::string_view look);
+/// The base names of every look with a drawing (the table drawLook reads).
+std::vector<std::string_view> drawnLooks();
 
 /// Draws `look` into the local box [-0.5, 0.5]² of `xf`. `alpha` fades the whole look;
 /// `time` moves water waves. Returns false (drawing nothing) for an unknown name.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <deque>
+#include <limits>
+#include <string_view>
 #include <unordered_map>
 
 #include <SDL.h>
@@ -102,6 +104,8 @@ Path radialPart(const Path& outline, float amount) {
 
 Color tinted(Color c, Color t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; }
 
+constexpr int kHidden = std::numeric_limits<int>::min();  // an order that means "draw nothing"
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target)
@@ -122,21 +126,119 @@ void Renderer::draw(const Runtime& runtime, Vec2 pixelSize) {
     drawUi(runtime, pixelSize);
 }
 
+// --- the world: one drawer per kind of component ---------------------------------------
+
+namespace {
+
+// What a world drawer needs of the frame.
+struct WorldPass {
+    const Runtime& runtime;
+    Painter& paint;
+    const View& view;
+    TrailHistory& trails;
+    float now;
+};
+
+void drawSprite(WorldPass& w, const Component& c) {
+    const auto& s = static_cast<const Sprite&>(c);
+    const Object& o = c.object();
+    Vec3 ls = o.lossyScale();
+    Vec2 scale{ls.x, ls.y};
+    Xf xf = worldFrame(o, w.view, {sign(scale.x), sign(scale.y)});
+    Vec2 half{std::fabs(s.size.x * scale.x) * 0.5f, std::fabs(s.size.y * scale.y) * 0.5f};
+    Path local = shapePath(s.shape, half, s.points, scale, w.view.pixelsPerUnit);
+    // A look is the whole picture of the sprite; the plain shape would show through the
+    // translucent ones (water).
+    if (!s.look.empty() && draw::knownLook(s.look))
+        draw::drawLook(w.paint, xf.sub({0, 0}, half), s.look, frightened(o), s.color.a, w.now);
+    else
+        w.paint.fill(xf.map(local), s.color);
+    if (s.outlineWidth > 0) w.paint.stroke(xf.map(local), s.outlineWidth * w.view.pixelsPerUnit, s.outlineColor, true);
+}
+
+void drawTrail(WorldPass& w, const Component& c) {
+    const auto& t = static_cast<const Trail&>(c);
+    const Object& o = c.object();
+    const double now = w.runtime.time();
+    auto& h = w.trails.byObject[ObjectAccess::id(o)];
+    Vec3 p = o.position();
+    if (t.emitting && (h.empty() || h.back().time < now || Vec2::distance(h.back().pos, p.xy()) > 1e-4f)) h.push_back({now, p.xy()});
+    while (!h.empty() && h.front().time < now - t.time) h.pop_front();
+    if (t.time <= 0 || h.empty()) return;
+    Path pts;
+    std::vector<float> widths;
+    std::vector<Color> colors;
+    for (const auto& pt : h) {
+        float k = std::clamp(static_cast<float>((pt.time - (now - t.time)) / t.time), 0.0f, 1.0f);  // 0 oldest .. 1 newest
+        pts.push_back(w.view.toPixel(pt.pos));
+        widths.push_back(t.width * w.view.pixelsPerUnit * k);
+        colors.push_back({t.color.r, t.color.g, t.color.b, t.color.a * k});
+    }
+    if (pts.size() >= 2) w.paint.ribbon(pts, widths, colors);
+    else w.paint.glow(pts.back(), t.width * w.view.pixelsPerUnit * 0.6f, t.color);
+}
+
+void drawBeam(WorldPass& w, const Component& c) {
+    const auto& l = static_cast<const LineDrawer&>(c);
+    if (!l.shown || l.points.size() < 2) return;
+    Vec2 a = w.view.toPixel(l.worldPoint(0).xy()), b = w.view.toPixel(l.worldPoint(1).xy());
+    float width = std::max(l.width * w.view.pixelsPerUnit, 1.0f);
+    Color glow{l.color.r, l.color.g, l.color.b, l.color.a * 0.25f};
+    w.paint.stroke({a, b}, width * 2.6f, glow, false);
+    w.paint.stroke({a, b}, width, l.color, false);
+    w.paint.stroke({a, b}, std::max(width * 0.35f, 1.0f), draw::shade(l.color, 1.6f), false);
+}
+
+void drawParticleEffect(WorldPass& w, const Component& c) {
+    const auto& fx = static_cast<const ParticleEffect&>(c);
+    const Object& o = c.object();
+    std::uint64_t seed = ObjectAccess::id(o) * 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(fx.playSerial()) << 32);
+    draw::drawParticles(w.paint, w.view, fx, o.position().xy(), seed);
+}
+
+/// How each kind of world component is ordered and drawn. On one object the trail goes under its
+/// sprite, beams and particles over it; trails and beams take the order of their object's
+/// sprite, sprites and particles their own. A new kind adds a row.
+struct WorldKind {
+    std::string_view type;
+    int sub;                                     ///< order among one object's components
+    int (*order)(const Component&, int base);    ///< draw order; `base` is the object's sprite's
+    void (*draw)(WorldPass&, const Component&);
+};
+
+const WorldKind kWorldKinds[] = {
+    {Trail::kType, -1, [](const Component&, int base) { return base; }, drawTrail},
+    {Sprite::kType, 0,
+     [](const Component& c, int) { return static_cast<const Sprite&>(c).visible ? static_cast<const Sprite&>(c).order : kHidden; },
+     drawSprite},
+    {LineDrawer::kType, 1, [](const Component&, int base) { return base; }, drawBeam},
+    {ParticleEffect::kType, 2, [](const Component& c, int) { return static_cast<const ParticleEffect&>(c).order; },
+     drawParticleEffect},
+};
+
+}  // namespace
+
+int Renderer::worldKind(const Component& c) {
+    // Resolved once per type: the registry's type descriptions live as long as the program.
+    auto [it, fresh] = worldKinds_.try_emplace(&c.type(), -1);
+    if (fresh)
+        for (size_t i = 0; i < std::size(kWorldKinds); ++i)
+            if (kWorldKinds[i].type == c.type().name) it->second = static_cast<int>(i);
+    return it->second;
+}
+
 void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSize) {
     SceneRuntime& scene = *runtime.scene();
     Painter paint(target_);
     View view{cam.viewCentre(pixelSize), 1.0f / std::max(cam.unitsPerPixel(pixelSize), 1e-6f), pixelSize};
-    float now = static_cast<float>(runtime.time());
 
     TrailHistory& th = *trails_;
     if (th.scene != &scene || runtime.time() < th.lastTime) th.byObject.clear();
     th.scene = &scene;
     th.lastTime = runtime.time();
 
-    // Everything of the world in one list: by order, then scene order; on one object the trail
-    // goes under its sprite, beams and particles over it. Trails and beams take the order of
-    // their object's sprite, particles their own.
-    struct Item { int order; size_t index; int sub; const Component* c; };
+    // Everything of the world in one list: by order, then scene order, then kind.
+    struct Item { int order; size_t index; int sub; const Component* c; const WorldKind* kind; };
     std::vector<Item> items;
     const auto& objects = scene.allObjects();
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -146,16 +248,11 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
         int base = own ? own->order : 0;
         for (const auto& comp : o.components()) {
             if (!comp->enabled()) continue;
-            const Component* cp = comp.get();
-            if (auto* s = dynamic_cast<const Sprite*>(cp)) {
-                if (s->visible) items.push_back({s->order, i, 0, cp});
-            } else if (dynamic_cast<const Trail*>(cp)) {
-                items.push_back({base, i, -1, cp});
-            } else if (dynamic_cast<const LineDrawer*>(cp)) {
-                items.push_back({base, i, 1, cp});
-            } else if (auto* fx = dynamic_cast<const ParticleEffect*>(cp)) {
-                items.push_back({fx->order, i, 2, cp});
-            }
+            const int row = worldKind(*comp);
+            if (row < 0) continue;
+            const WorldKind* kind = &kWorldKinds[row];
+            int order = kind->order(*comp, base);
+            if (order != kHidden) items.push_back({order, i, kind->sub, comp.get(), kind});
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -164,69 +261,132 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
         return a.sub < b.sub;
     });
 
+    WorldPass pass{runtime, paint, view, th, static_cast<float>(runtime.time())};
+    size_t trails = 0;
     for (const Item& it : items) {
-        const Object& o = it.c->object();
-        if (auto* s = dynamic_cast<const Sprite*>(it.c)) {
-            Vec3 ls = o.lossyScale();
-            Vec2 scale{ls.x, ls.y};
-            Xf xf = worldFrame(o, view, {sign(scale.x), sign(scale.y)});
-            Vec2 half{std::fabs(s->size.x * scale.x) * 0.5f, std::fabs(s->size.y * scale.y) * 0.5f};
-            Path local = shapePath(s->shape, half, s->points, scale, view.pixelsPerUnit);
-            bool look = !s->look.empty() && draw::knownLook(s->look);
-            // A look is the whole picture of the sprite; the plain shape would show through
-            // the translucent ones (water).
-            if (look)
-                draw::drawLook(paint, xf.sub({0, 0}, half), s->look, frightened(o), s->color.a, now);
-            else
-                paint.fill(xf.map(local), s->color);
-            if (s->outlineWidth > 0)
-                paint.stroke(xf.map(local), s->outlineWidth * view.pixelsPerUnit, s->outlineColor, true);
-        } else if (auto* t = dynamic_cast<const Trail*>(it.c)) {
-            auto& h = th.byObject[ObjectAccess::id(o)];
-            Vec3 p = o.position();
-            if (t->emitting && (h.empty() || h.back().time < runtime.time() || Vec2::distance(h.back().pos, p.xy()) > 1e-4f))
-                h.push_back({runtime.time(), p.xy()});
-            while (!h.empty() && h.front().time < runtime.time() - t->time) h.pop_front();
-            if (t->time <= 0 || h.empty()) continue;
-            Path pts;
-            std::vector<float> widths;
-            std::vector<Color> colors;
-            for (const auto& pt : h) {
-                float k = static_cast<float>((pt.time - (runtime.time() - t->time)) / t->time);  // 0 oldest .. 1 newest
-                k = std::clamp(k, 0.0f, 1.0f);
-                pts.push_back(view.toPixel(pt.pos));
-                widths.push_back(t->width * view.pixelsPerUnit * k);
-                colors.push_back({t->color.r, t->color.g, t->color.b, t->color.a * k});
-            }
-            if (pts.size() >= 2) paint.ribbon(pts, widths, colors);
-            else paint.glow(pts.back(), t->width * view.pixelsPerUnit * 0.6f, t->color);
-        } else if (auto* l = dynamic_cast<const LineDrawer*>(it.c)) {
-            if (!l->shown || l->points.size() < 2) continue;
-            Vec2 a = view.toPixel(l->worldPoint(0).xy()), b = view.toPixel(l->worldPoint(1).xy());
-            float w = std::max(l->width * view.pixelsPerUnit, 1.0f);
-            Color glowC{l->color.r, l->color.g, l->color.b, l->color.a * 0.25f};
-            paint.stroke({a, b}, w * 2.6f, glowC, false);
-            paint.stroke({a, b}, w, l->color, false);
-            paint.stroke({a, b}, std::max(w * 0.35f, 1.0f), draw::shade(l->color, 1.6f), false);
-        } else if (auto* fx = dynamic_cast<const ParticleEffect*>(it.c)) {
-            std::uint64_t seed = ObjectAccess::id(o) * 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(fx->playSerial()) << 32);
-            draw::drawParticles(paint, view, *fx, o.position().xy(), seed);
-        }
+        it.kind->draw(pass, *it.c);
+        trails += it.kind->draw == drawTrail ? 1 : 0;
     }
     // Objects gone from the scene keep no history.
-    if (th.byObject.size() > items.size() + 16) {
+    if (th.byObject.size() > trails + 16) {
         std::erase_if(th.byObject, [&](const auto& kv) {
             return std::none_of(items.begin(), items.end(), [&](const Item& i) {
-                return dynamic_cast<const Trail*>(i.c) && ObjectAccess::id(i.c->object()) == kv.first;
+                return i.kind->draw == drawTrail && ObjectAccess::id(i.c->object()) == kv.first;
             });
         });
     }
 }
 
+// --- the UI: one drawer per kind of widget ------------------------------------------------
+
+namespace {
+
+// What a widget drawer needs: its rectangle in pixels and the canvas's scale.
+struct UiPass {
+    SDL_Renderer* target;
+    Painter& paint;
+    TextCache& text;
+    float left, top, w, h;
+    Vec2 half;
+    Xf pix;  // local pixels, y up, about the rect's centre
+    float scale;
+    float now;
+};
+
+void drawImage(UiPass& u, const Component& c) {
+    const auto& img = static_cast<const Image&>(c);
+    Color tint = Color::white();
+    if (const Button* btn = c.object().get<Button>(); btn && btn->enabled()) {
+        if (!btn->interactable) tint = {0.75f, 0.75f, 0.75f, 0.5f};
+        else if (btn->pressed()) tint = {0.72f, 0.72f, 0.72f, 1};
+    }
+    Color col = tinted(img.color, tint);
+    float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    const std::string& method = img.fillMethod;
+    std::string look = !img.look.empty() ? img.look : (draw::knownLook(img.shape) ? img.shape : "");
+    if (!look.empty()) {
+        SDL_Rect clip{static_cast<int>(std::floor(u.left)), static_cast<int>(std::floor(u.top)),
+                      static_cast<int>(std::ceil(u.w)), static_cast<int>(std::ceil(u.h))};
+        if (method == "horizontal") clip.w = static_cast<int>(std::lround(u.w * fill));
+        if (method == "vertical") {
+            int fh = static_cast<int>(std::lround(u.h * fill));
+            clip.y += clip.h - fh;
+            clip.h = fh;
+        }
+        bool clipped = method == "horizontal" || method == "vertical";
+        if (clipped) SDL_RenderSetClipRect(u.target, &clip);
+        if (!clipped || (clip.w > 0 && clip.h > 0))
+            draw::drawLook(u.paint, u.pix.sub({0, 0}, u.half), look, draw::lookWantsFright(look), col.a, u.now);
+        if (clipped) SDL_RenderSetClipRect(u.target, nullptr);
+        return;
+    }
+    Path outline;
+    int seg = draw::segmentsFor(std::max(u.half.x, u.half.y));
+    if (img.shape == "circle") outline = draw::ellipsePath({0, 0}, u.half, seg);
+    else if (img.shape == "roundedBox")
+        outline = draw::roundedRectPath({0, 0}, u.half, std::min(u.half.x, u.half.y) * 0.35f, std::max(3, seg / 6));
+    else outline = draw::rectPath({0, 0}, u.half);
+    Path part = outline;
+    if (method == "horizontal")
+        part = draw::clipTo(outline, draw::rectPath({-u.half.x + u.w * fill * 0.5f, 0}, {u.w * fill * 0.5f, u.half.y + 1}));
+    else if (method == "vertical")
+        part = draw::clipTo(outline, draw::rectPath({0, -u.half.y + u.h * fill * 0.5f}, {u.half.x + 1, u.h * fill * 0.5f}));
+    else if (method == "radial")
+        part = fill >= 1.0f ? outline : (fill <= 0 ? Path{} : radialPart(outline, fill));
+    if ((method == "none" || fill > 0) && part.size() >= 3) u.paint.fill(u.pix.map(part), col);
+}
+
+void drawSlider(UiPass& u, const Component& c) {
+    const auto& s = static_cast<const Slider&>(c);
+    float n = std::clamp(s.normalized(), 0.0f, 1.0f);
+    float th = std::max(u.h * 0.36f, 2.0f);
+    Color track = s.color, fillC = s.fillColor;
+    if (!s.interactable) {
+        track = draw::mix(track, {0.6f, 0.6f, 0.6f, track.a}, 0.5f);
+        fillC = draw::mix(fillC, {0.6f, 0.6f, 0.6f, fillC.a}, 0.6f);
+    }
+    Path trackPath = draw::roundedRectPath({0, 0}, {u.half.x, th * 0.5f}, th * 0.5f, 6);
+    u.paint.fill(u.pix.map(trackPath), draw::shade(track, 0.8f));
+    u.paint.fill(u.pix.map(draw::roundedRectPath({0, 0.5f}, {u.half.x - 1, th * 0.5f - 1.5f}, th * 0.5f, 6)), track);
+    float fx = -u.half.x + u.w * n;
+    if (n > 0)
+        u.paint.fill(u.pix.map(draw::clipTo(trackPath, draw::rectPath({(-u.half.x + fx) * 0.5f, 0}, {(fx + u.half.x) * 0.5f, th}))),
+                     fillC);
+    float r = std::max(u.h * 0.5f, 3.0f);
+    Path handle = draw::ellipsePath({fx, 0}, {r, r}, draw::segmentsFor(r));
+    u.paint.fill(u.pix.map(draw::ellipsePath({fx, -r * 0.12f}, {r, r}, draw::segmentsFor(r))), {0, 0, 0, 0.25f});
+    u.paint.fill(u.pix.map(handle), s.interactable ? Color::white() : Color{0.85f, 0.85f, 0.85f, 1});
+    u.paint.stroke(u.pix.map(handle), std::max(1.0f, r * 0.12f), draw::shade(fillC, 0.75f), true);
+}
+
+void drawText(UiPass& u, const Component& c) {
+    const auto& t = static_cast<const Text&>(c);
+    if (t.text.empty()) return;
+    TextCache::Style st;
+    st.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * u.scale)));
+    st.bold = t.bold;
+    st.color = t.color;
+    st.outline = t.outline;
+    st.outlineColor = t.outlineColor;
+    st.outlineOffset = {t.outlineOffset.x * u.scale, -t.outlineOffset.y * u.scale};
+    auto align = t.align == "left" ? TextCache::Align::Left : t.align == "right" ? TextCache::Align::Right : TextCache::Align::Center;
+    u.text.draw(t.text, st, u.left, u.top, u.w, u.h, align);
+}
+
+/// The widget kinds in the order they are drawn on one object. A new kind adds a row.
+struct UiKind {
+    std::string_view type;
+    void (*draw)(UiPass&, const Component&);
+};
+
+const UiKind kUiKinds[] = {{Image::kType, drawImage}, {Slider::kType, drawSlider}, {Text::kType, drawText}};
+
+}  // namespace
+
 void Renderer::drawUi(const Runtime& runtime, Vec2 pixelSize) {
     SceneRuntime& scene = *runtime.scene();
     Painter paint(target_);
-    float now = static_cast<float>(runtime.time());
+    const float now = static_cast<float>(runtime.time());
 
     // Laid out for the picture's own size, as a window of that size shows it; in the window the
     // picture is the window, so hit-testing (on the runtime's screen size) agrees.
@@ -236,85 +396,11 @@ void Renderer::drawUi(const Runtime& runtime, Vec2 pixelSize) {
         UiRect::Box box = rect->canvasBoxOn(pixelSize);
         float scale = rect->scaleOn(pixelSize);
         float left = box.x * scale, top = pixelSize.y - (box.y + box.h) * scale, w = box.w * scale, h = box.h * scale;
-        Vec2 centre{left + w * 0.5f, top + h * 0.5f};
-        Vec2 half{w * 0.5f, h * 0.5f};
-        Xf pix{centre, {1, 0}, {0, -1}};  // local pixels, y up, about the rect's centre
-
-        if (const Image* img = o->get<Image>(); img && img->enabled()) {
-            Color tint = Color::white();
-            if (const Button* btn = o->get<Button>(); btn && btn->enabled()) {
-                if (!btn->interactable) tint = {0.75f, 0.75f, 0.75f, 0.5f};
-                else if (btn->pressed()) tint = {0.72f, 0.72f, 0.72f, 1};
-            }
-            Color c = tinted(img->color, tint);
-            float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
-            const std::string& method = img->fillMethod;
-            std::string look = !img->look.empty() ? img->look : (draw::knownLook(img->shape) ? img->shape : "");
-            if (!look.empty()) {
-                SDL_Rect clip{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
-                              static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
-                if (method == "horizontal") clip.w = static_cast<int>(std::lround(w * fill));
-                if (method == "vertical") {
-                    int fh = static_cast<int>(std::lround(h * fill));
-                    clip.y += clip.h - fh;
-                    clip.h = fh;
-                }
-                bool clipped = method == "horizontal" || method == "vertical";
-                if (clipped) SDL_RenderSetClipRect(target_, &clip);
-                if (!clipped || (clip.w > 0 && clip.h > 0))
-                    draw::drawLook(paint, pix.sub({0, 0}, half), look, draw::lookWantsFright(look), c.a, now);
-                if (clipped) SDL_RenderSetClipRect(target_, nullptr);
-            } else {
-                Path outline;
-                int seg = draw::segmentsFor(std::max(half.x, half.y));
-                if (img->shape == "circle") outline = draw::ellipsePath({0, 0}, half, seg);
-                else if (img->shape == "roundedBox")
-                    outline = draw::roundedRectPath({0, 0}, half, std::min(half.x, half.y) * 0.35f, std::max(3, seg / 6));
-                else outline = draw::rectPath({0, 0}, half);
-                Path part = outline;
-                if (method == "horizontal")
-                    part = draw::clipTo(outline, draw::rectPath({-half.x + w * fill * 0.5f, 0}, {w * fill * 0.5f, half.y + 1}));
-                else if (method == "vertical")
-                    part = draw::clipTo(outline, draw::rectPath({0, -half.y + h * fill * 0.5f}, {half.x + 1, h * fill * 0.5f}));
-                else if (method == "radial")
-                    part = fill >= 1.0f ? outline : (fill <= 0 ? Path{} : radialPart(outline, fill));
-                if ((method == "none" || fill > 0) && part.size() >= 3) paint.fill(pix.map(part), c);
-            }
-        }
-
-        if (const Slider* s = o->get<Slider>(); s && s->enabled()) {
-            float n = std::clamp(s->normalized(), 0.0f, 1.0f);
-            float th = std::max(h * 0.36f, 2.0f);
-            Color track = s->color, fillC = s->fillColor;
-            if (!s->interactable) {
-                track = draw::mix(track, {0.6f, 0.6f, 0.6f, track.a}, 0.5f);
-                fillC = draw::mix(fillC, {0.6f, 0.6f, 0.6f, fillC.a}, 0.6f);
-            }
-            Path trackPath = draw::roundedRectPath({0, 0}, {half.x, th * 0.5f}, th * 0.5f, 6);
-            paint.fill(pix.map(trackPath), draw::shade(track, 0.8f));
-            paint.fill(pix.map(draw::roundedRectPath({0, 0.5f}, {half.x - 1, th * 0.5f - 1.5f}, th * 0.5f, 6)), track);
-            float fx = -half.x + w * n;
-            if (n > 0)
-                paint.fill(pix.map(draw::clipTo(trackPath, draw::rectPath({(-half.x + fx) * 0.5f, 0}, {(fx + half.x) * 0.5f, th}))), fillC);
-            float r = std::max(h * 0.5f, 3.0f);
-            Path handle = draw::ellipsePath({fx, 0}, {r, r}, draw::segmentsFor(r));
-            paint.fill(pix.map(draw::ellipsePath({fx, -r * 0.12f}, {r, r}, draw::segmentsFor(r))), {0, 0, 0, 0.25f});
-            paint.fill(pix.map(handle), s->interactable ? Color::white() : Color{0.85f, 0.85f, 0.85f, 1});
-            paint.stroke(pix.map(handle), std::max(1.0f, r * 0.12f), draw::shade(fillC, 0.75f), true);
-        }
-
-        if (const Text* t = o->get<Text>(); t && t->enabled() && !t->text.empty()) {
-            TextCache::Style st;
-            st.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * scale)));
-            st.bold = t->bold;
-            st.color = t->color;
-            st.outline = t->outline;
-            st.outlineColor = t->outlineColor;
-            st.outlineOffset = {t->outlineOffset.x * scale, -t->outlineOffset.y * scale};
-            auto align = t->align == "left" ? TextCache::Align::Left
-                         : t->align == "right" ? TextCache::Align::Right : TextCache::Align::Center;
-            text_->draw(t->text, st, left, top, w, h, align);
-        }
+        UiPass pass{target_, paint, *text_, left, top, w, h, {w * 0.5f, h * 0.5f},
+                    Xf{{left + w * 0.5f, top + h * 0.5f}, {1, 0}, {0, -1}}, scale, now};
+        for (const UiKind& kind : kUiKinds)
+            for (const auto& comp : o->components())
+                if (comp->enabled() && comp->type().name == kind.type) kind.draw(pass, *comp);
     }
 
     // Immediate-mode buttons sit on a default canvas over the whole window, as Runtime::guiButton

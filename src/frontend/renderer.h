@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include "engine/runtime.h"
 
@@ -11,7 +12,9 @@ namespace plimo {
 
 class TextCache;
 class Camera;
+class Component;
 struct TrailHistory;
+struct TypeInfo;
 
 class Renderer {
 public:
@@ -29,9 +32,13 @@ private:
     void drawWorld(const Runtime& runtime, const Camera& camera, Vec2 pixelSize);
     void drawUi(const Runtime& runtime, Vec2 pixelSize);
 
+    /// The row of renderer.cpp's table of world kinds that draws `c`, or -1.
+    int worldKind(const Component& c);
+
     SDL_Renderer* target_;
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<TrailHistory> trails_;
+    std::unordered_map<const TypeInfo*, int> worldKinds_;  // row of each component type seen
 };
 
 }  // namespace plimo

@@ -1,8 +1,10 @@
 // Pictures of small real scenes, checked at pixels whose colour follows from the scene.
+#include <algorithm>
 #include <string>
 
 #include <SDL_image.h>
 
+#include "engine/look_names.h"
 #include "engine/scene_file.h"
 #include "frontend/draw_looks.h"
 #include "frontend/renderer.h"
@@ -165,14 +167,22 @@ TEST(Render, FrightParameterAndFrightLookShowTheSameFrightenedFace) {
     EXPECT_TRUE(b.sameAs(c));
 }
 
+TEST(Render, TheLooksTheCheckerKnowsAreTheLooksThatAreDrawn) {
+    std::vector<std::string_view> listed(looks::characters().begin(), looks::characters().end());
+    listed.insert(listed.end(), looks::props().begin(), looks::props().end());
+    std::vector<std::string_view> drawn = draw::drawnLooks();
+    std::sort(listed.begin(), listed.end());
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(listed, drawn);
+}
+
 TEST(Render, EveryLookDrawsSomethingOfItsOwn) {
-    const char* looks[] = {"orange", "fish", "tomato", "football", "lemon", "quillo", "star", "flag",
-                           "spikes", "spring", "saw", "checkpoint", "cloud", "water", "crate", "grass"};
+    const std::vector<std::string_view> looks = draw::drawnLooks();
     std::vector<Picture> pics;
-    for (const char* look : looks) {
+    for (std::string_view look : looks) {
         ASSERT_TRUE(draw::knownLook(look)) << look;
         SceneFixture f(scene(std::string(R"({ "name": "L", "components": [ { "type": "sprite", "size": [4, 4], "look": ")") +
-                             look + R"(" } ] })"));
+                             std::string(look) + R"(" } ] })"));
         pics.push_back(f.draw(320, 180));
         EXPECT_GT(pics.back().inkIn(0, 0, 320, 180, kSky), 500) << look;
     }
