@@ -95,6 +95,7 @@ TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
         EXPECT_EQ(h.prefs->getInt(std::to_string(n)), 1);
         EXPECT_FLOAT_EQ(h.scene().findPath("Canvas/Progress")->require<Slider>().normalized(), 1.0f)
             << "the progress bar is full past the flag";
+        expectGoldenEnd(h.runtime, *h.prefs, name);
 
         const int before = h.prefs->getInt("TotalStar");
         const int stars = pl.StarCount;

@@ -19,6 +19,7 @@ TEST(DeathReplay, ADeathBeforeAnyCheckpointOffersNoContinue) {
     Object& panel = *h.scene().findPath("Canvas/DeathPanel");
     EXPECT_TRUE(panel.activeInHierarchy());
     EXPECT_FALSE(panel.child("ContinueButton")->activeSelf());
+    test::expectGoldenEnd(h.runtime, *h.prefs, "level1_death");
 }
 
 TEST(DeathReplay, ADeathAfterACheckpointContinuesBesideIt) {
@@ -42,6 +43,7 @@ TEST(DeathReplay, ADeathAfterACheckpointContinuesBesideIt) {
     Object& checkpoint = again.scene().find(pl.checkName);
     EXPECT_NEAR(pl.object().position().x, checkpoint.position().x, 4.0f);
     EXPECT_GT(pl.object().position().y, -1.0f);  // back on the ground, not below it
+    test::expectGoldenEnd(again.runtime, *again.prefs, "level2_continue");
 }
 
 }  // namespace
@@ -69,6 +71,7 @@ TEST(PauseReplay, PausingStopsTheBallUntilTheContinueButton) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(again.runtime.timeScale(), 1.0f);
     EXPECT_GT(again.scene().find("Player").position().x, paused.x + 1.0f);  // rolling again
+    test::expectGoldenEnd(again.runtime, *again.prefs, "level1_pause");
 }
 
 }  // namespace
@@ -97,6 +100,7 @@ TEST(TomatoReplay, TheSpareLifeRespawnsAtOnceAndTheSecondDeathIsForGood) {
     player& last = again.scene().find("Player").require<player>();
     EXPECT_TRUE(last.isdeath && last.deathhh);
     EXPECT_TRUE(again.scene().findPath("Canvas/DeathPanel")->activeInHierarchy());
+    test::expectGoldenEnd(again.runtime, *again.prefs, "level1_tomato");
 }
 
 }  // namespace
@@ -132,6 +136,7 @@ TEST_P(DrownReplay, EveryBallButTheFishDrownsInThePoolAndIsOfferedNoContinue) {
         EXPECT_EQ(pl.OrangeJumpSpeed, 5650);
         EXPECT_FALSE(panel.activeInHierarchy());
     }
+    test::expectGoldenEnd(h.runtime, *h.prefs, std::string("level4_drown.") + GetParam().character);
 }
 INSTANTIATE_TEST_SUITE_P(Characters, DrownReplay,
                          ::testing::Values(DrownCase{"Orange", true}, DrownCase{"Tomato", true}, DrownCase{"Football", true},
