@@ -38,11 +38,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLevelEnd = kTiles - 20.0f;
 
 // Where things are, shared by both versions so that they simulate the same level.
-float platformX(int i) { return 10.0f + i * 6.5f; }
-float platformY(int i) { return 2.5f + (i % 3) * 1.2f; }
-float starX(int i) { return 4.0f + i * 3.2f; }
+float platformX(int i) { return 10.0f + static_cast<float>(i) * 6.5f; }
+float platformY(int i) { return 2.5f + static_cast<float>(i % 3) * 1.2f; }
+float starX(int i) { return 4.0f + static_cast<float>(i) * 3.2f; }
 float starY(int i) { return 1.0f + (i % 4 == 0 ? 1.5f : 0.0f); }
-float enemyX(int i) { return 12.0f + i * 9.7f; }
+float enemyX(int i) { return 12.0f + static_cast<float>(i) * 9.7f; }
 float crateX(int i) { return platformX(i); }
 float crateY(int i) { return platformY(i) + 0.75f; }
 
@@ -309,7 +309,7 @@ struct Bare {
     Query query;
 
     void frame() {
-        accumulator += kFrame;
+        accumulator += static_cast<double>(kFrame);
         while (accumulator >= 0.02 - 1e-9) {
             accumulator -= 0.02;
             ++steps;

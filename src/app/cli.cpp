@@ -90,7 +90,7 @@ bool parseFloat(std::string_view s, float& out) {
     double d = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(d)) return false;
-    if (std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
     out = static_cast<float>(d);
     return true;
 }

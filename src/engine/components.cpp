@@ -384,7 +384,7 @@ void Animator::setBool(std::string_view name, bool value) {
 void Animator::onAttach() { values_.assign(parameters.size(), 0); }
 
 const AnimClip* Animator::currentClip() const {
-    return current_ >= 0 && current_ < static_cast<int>(clips.size()) ? &clips[current_] : nullptr;
+    return current_ >= 0 && current_ < static_cast<int>(clips.size()) ? &clips[static_cast<size_t>(current_)] : nullptr;
 }
 
 int Animator::chooseClip() const {
@@ -529,13 +529,15 @@ void SoundSource::advance(float dt) {
 
 void LineDrawer::setPoint(int index, Vec3 p) {
     if (index < 0) return;
-    if (static_cast<size_t>(index) >= points.size()) points.resize(index + 1);
-    points[index] = p;
+    const auto i = static_cast<size_t>(index);
+    if (i >= points.size()) points.resize(i + 1);
+    points[i] = p;
 }
 
 Vec3 LineDrawer::worldPoint(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= points.size()) return {};
-    return worldSpace ? points[index] : object().toWorld(points[index]);
+    const auto i = static_cast<size_t>(index);
+    if (index < 0 || i >= points.size()) return {};
+    return worldSpace ? points[i] : object().toWorld(points[i]);
 }
 
 float Camera::unitsPerPixel(Vec2 screen) const {

@@ -24,7 +24,8 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 std::string quoteForMessage(std::string_view s) {
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) {
             static const char* hex = "0123456789abcdef";
             out += "\\x";
@@ -167,8 +168,9 @@ std::string formatFloat(float v) {
 
 bool needsQuotes(const std::string& s) {
     if (s.empty() || s[0] == '#' || s[0] == '"') return true;
-    for (unsigned char c : s)
-        if (c <= 0x20 || c == 0x7f || c == ';' || c == '"' || c == '\\') return true;
+    for (char ch : s)
+        if (const auto c = static_cast<unsigned char>(ch); c <= 0x20 || c == 0x7f || c == ';' || c == '"' || c == '\\')
+            return true;
     return false;
 }
 

@@ -16,7 +16,7 @@ int Manifest::indexOf(std::string_view name) const {
 
 std::string Manifest::filePath(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes.size())) return {};
-    std::filesystem::path f = scenes[buildIndex].file;
+    std::filesystem::path f = scenes[static_cast<size_t>(buildIndex)].file;
     if (f.is_absolute() || path.empty()) return f.string();
     return (std::filesystem::path(path).parent_path() / f).lexically_normal().string();
 }
@@ -67,7 +67,7 @@ SceneRuntime& Runtime::startScene(int buildIndex) {
     codeBuild_ = nullptr;
     async_.reset();
     pendingLoad_ = -2;
-    auto fresh = std::make_unique<SceneRuntime>(*this, manifest_.scenes[buildIndex].name, buildIndex);
+    auto fresh = std::make_unique<SceneRuntime>(*this, manifest_.scenes[static_cast<size_t>(buildIndex)].name, buildIndex);
     scene_ = std::move(fresh);
     buildInto(*scene_, buildIndex);
     return *scene_;

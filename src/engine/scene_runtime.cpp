@@ -428,7 +428,7 @@ void SceneRuntime::frame(float dt) {
     unscaledDt_ = dt;
     float scale = engine_.timeScale();
     dt_ = dt * scale;
-    time_ += dt_;
+    time_ += static_cast<double>(dt_);
     runStarts();
     runInputPhase();
     runPhysics();
@@ -494,7 +494,7 @@ void SceneRuntime::runInputPhase() {
 
 void SceneRuntime::runPhysics() {
     constexpr double step = Physics::kStep;
-    accumulator_ += dt_;
+    accumulator_ += static_cast<double>(dt_);
     // The tiny slack keeps 50 frames of 0.02 s from losing a step to rounding.
     while (accumulator_ >= step - 1e-9) {
         accumulator_ -= step;

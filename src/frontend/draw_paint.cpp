@@ -43,27 +43,28 @@ bool pointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 
 // Ear clipping for concave outlines (stars, user polygons); `p` has positive area.
 void triangulate(const Path& p, std::vector<int>& tris) {
-    std::vector<int> idx(p.size());
-    for (size_t i = 0; i < p.size(); ++i) idx[i] = static_cast<int>(i);
+    std::vector<size_t> idx(p.size());
+    for (size_t i = 0; i < p.size(); ++i) idx[i] = i;
     size_t guard = 0;
     while (idx.size() > 3 && guard++ < p.size() * p.size()) {
         bool clipped = false;
         for (size_t i = 0; i < idx.size(); ++i) {
-            int ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
+            size_t ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
             Vec2 a = p[ia], b = p[ib], c = p[ic];
             if (cross(b - a, c - b) <= 0) continue;
             bool inside = false;
-            for (int j : idx)
+            for (size_t j : idx)
                 if (j != ia && j != ib && j != ic && pointInTriangle(p[j], a, b, c)) { inside = true; break; }
             if (inside) continue;
-            tris.insert(tris.end(), {ia, ib, ic});
+            tris.insert(tris.end(), {static_cast<int>(ia), static_cast<int>(ib), static_cast<int>(ic)});
             idx.erase(idx.begin() + static_cast<long>(i));
             clipped = true;
             break;
         }
         if (!clipped) break;  // self-intersecting: fan the rest
     }
-    for (size_t i = 1; i + 1 < idx.size(); ++i) tris.insert(tris.end(), {idx[0], idx[i], idx[i + 1]});
+    for (size_t i = 1; i + 1 < idx.size(); ++i)
+        tris.insert(tris.end(), {static_cast<int>(idx[0]), static_cast<int>(idx[i]), static_cast<int>(idx[i + 1])});
 }
 
 bool convex(const Path& p) {

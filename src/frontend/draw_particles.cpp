@@ -19,8 +19,8 @@ std::uint64_t mixBits(std::uint64_t x) {
 struct Dice {
     std::uint64_t base;
     float operator()(int k) const {
-        return static_cast<float>(mixBits(base + static_cast<std::uint64_t>(k) * 0x632be59bd9b4e019ull) >> 40) /
-               static_cast<float>(1ull << 24);
+        return static_cast<float>(mixBits(base + static_cast<std::uint64_t>(k) * std::uint64_t{0x632be59bd9b4e019}) >> 40) /
+               static_cast<float>(std::uint64_t{1} << 24);
     }
 };
 

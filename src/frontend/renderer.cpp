@@ -163,13 +163,14 @@ void drawTrail(WorldPass& w, const Component& c) {
     auto& h = w.trails.byObject[ObjectAccess::id(o)];
     Vec3 p = o.position();
     if (t.emitting && (h.empty() || h.back().time < now || Vec2::distance(h.back().pos, p.xy()) > 1e-4f)) h.push_back({now, p.xy()});
-    while (!h.empty() && h.front().time < now - t.time) h.pop_front();
+    while (!h.empty() && h.front().time < now - static_cast<double>(t.time)) h.pop_front();
     if (t.time <= 0 || h.empty()) return;
     Path pts;
     std::vector<float> widths;
     std::vector<Color> colors;
     for (const auto& pt : h) {
-        float k = std::clamp(static_cast<float>((pt.time - (now - t.time)) / t.time), 0.0f, 1.0f);  // 0 oldest .. 1 newest
+        const double span = static_cast<double>(t.time);
+        float k = std::clamp(static_cast<float>((pt.time - (now - span)) / span), 0.0f, 1.0f);  // 0 oldest .. 1 newest
         pts.push_back(w.view.toPixel(pt.pos));
         widths.push_back(t.width * w.view.pixelsPerUnit * k);
         colors.push_back({t.color.r, t.color.g, t.color.b, t.color.a * k});

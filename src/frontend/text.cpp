@@ -143,7 +143,7 @@ void TextCache::draw(const std::string& utf8, const Style& st, float x, float y,
         lines.push_back(cur);
     }
 
-    int outline = st.outline ? std::max(1, static_cast<int>(std::lround(size * 0.07f))) : 0;
+    int outline = st.outline ? std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 0.07f))) : 0;
     float skip = static_cast<float>(TTF_FontLineSkip(f));
     float blockH = skip * static_cast<float>(lines.size() - 1) + static_cast<float>(TTF_FontHeight(f));
     float top = y + (h - blockH) * 0.5f;

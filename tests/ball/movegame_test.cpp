@@ -319,7 +319,7 @@ TEST(MoveGameSwim, TheSwimForceGrowsByAHundredPerFrameWhileHeldAndDropsAtOnce) {
     hold.pointerDown[0] = false;
     for (int n = 2; n <= 5; ++n) {
         level.h.frame(hold);
-        EXPECT_FLOAT_EQ(mg.SeaSpeed, 100.0f * n);
+        EXPECT_FLOAT_EQ(mg.SeaSpeed, 100.0f * static_cast<float>(n));
     }
     Input up = hold;
     up.pointerHeld[0] = false;

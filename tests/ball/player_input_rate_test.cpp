@@ -86,8 +86,8 @@ TEST_P(KeysAtDisplayRate, APressAndReleaseInOneSteplessFrameStillDriveOneStep) {
     lv.lift();
     // Find a frame that holds no step at this rate.
     for (int guard = 0; guard < 10; ++guard) {
-        const double after = lv.h.runtime.scene()->time() + dt();
-        if (static_cast<long>(after / Physics::kStep + 1e-9) <= steps(lv)) break;
+        const double after = lv.h.runtime.scene()->time() + static_cast<double>(dt());
+        if (static_cast<long>(after / static_cast<double>(Physics::kStep) + 1e-9) <= steps(lv)) break;
         lv.runAt(dt(), 1);
     }
     const long before = steps(lv);

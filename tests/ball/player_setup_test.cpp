@@ -116,7 +116,7 @@ TEST_P(PlayerKeys, KeysSetAndClearTheRequests) {
     EXPECT_EQ(lv.pl().left, c.left) << c.what;
     EXPECT_EQ(lv.pl().right, c.right) << c.what;
     const float vx = lv.body().velocity().x;
-    const float want = c.velocitySign == 0 ? 0.0f : c.velocitySign * 300.0f * 0.02f;
+    const float want = static_cast<float>(c.velocitySign) * 300.0f * 0.02f;
     EXPECT_NEAR(vx, want, 1e-3) << c.what;
 }
 

@@ -127,7 +127,7 @@ TEST(Dump, HoldsNamedObjectsWithTheirStateAndFields) {
     EXPECT_EQ(ball->at("rotation").size(), 3u);
     const json* eye = objectAt(dump, "Ball/Eye");
     ASSERT_TRUE(eye);
-    EXPECT_NEAR(eye->at("position").at(1).get<double>(), y + 0.1, 0.05);
+    EXPECT_NEAR(eye->at("position").at(1).get<double>(), static_cast<double>(y) + 0.1, 0.05);
     ASSERT_TRUE(componentOf(*ball, "body"));
     ASSERT_TRUE(componentOf(*ball, "circleCollider"));
     const json* sprite = componentOf(*ball, "sprite");

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"portrait", {600, 760}, "", 852.982f, 1080.444f},
                       MatchCase{"phone", {2400, 1080}, "", 1431.084f, 643.988f},
                       MatchCase{"ownReference", {1280, 720}, R"(, "referenceResolution": [640, 360], "match": 0.3)", 640, 360}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct AnchorCase {
     const char* name;
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
             "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [-40, 60] } ],
             "children": [ { "name": "W", "position": [-5, 0], "components": [ { "type": "rect",
             "anchor": [1, 0.5], "pivot": [1, 0.5], "size": [30, 30] } ] } ] })", 945, 455, 30, 30, "Canvas/Bar/W"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(UiLayout, ARectOnTheCanvasObjectIsTheWholeCanvasAndNestedCanvasesUseTheOuterScale) {
     LayoutScene s(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "canvas" },
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCanvasCase{"notAPair", R"(, "referenceResolution": 1280)", "referenceResolution", "expected"},
                       BadCanvasCase{"matchAboveOne", R"(, "match": 1.5)", "match", "from 0 to 1"},
                       BadCanvasCase{"matchBelowZero", R"(, "match": -0.1)", "match", "from 0 to 1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace plimo

@@ -145,7 +145,7 @@ TEST_P(HudShape, ThePictureShowsTheHudInTheCornersAndNothingInTheMiddle) {
     Picture without = lv.draw();
     lv.obj("Canvas").setActive(true);
     savePicture(with, std::string("hud_") + GetParam().name);
-    int w = with.w(), h = with.h();
+    const float w = static_cast<float>(with.w()), h = static_cast<float>(with.h());
     struct Region { const char* what; float x0, y0, x1, y1; bool ink; };  // fractions, y from the top
     const Region regions[] = {{"pads, bottom-left", 0, 0.75f, 0.3f, 1, true},
                               {"jump, bottom-right", 0.75f, 0.75f, 1, 1, true},
@@ -193,7 +193,7 @@ TEST_P(HudShape, APressWhereThePadIsDrawnPressesIt) {
     EXPECT_TRUE(press({c.x, static_cast<float>(pad.y1) - 4})) << "its bottom edge";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hud, HudShape, ::testing::ValuesIn(kShapes), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hud, HudShape, ::testing::ValuesIn(kShapes), [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Every label of the three panels fits its button (or panel) on one line, in both languages and
 // at every window shape.

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Render, CameraMapping,
                                            CameraCase{"movedCamera", 3, -1, 5, 3, -1, 640, 360},
                                            CameraCase{"zoomedIn", 3, -1, 2.5f, 4, -1, 640 + 144, 360},
                                            CameraCase{"zoomedOut", 0, 0, 10, -4, -2, 640 - 144, 360 + 72}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Render, ClearsWithTheCameraBackground) {
     SceneFixture f(scene(R"({ "name": "Hidden", "components": [
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Render, Mirroring,
                                            MirrorCase{"negativeScale", R"("scale": [-1, 1])", false},
                                            MirrorCase{"turnedAboutZ", R"("rotation": 180)", false},
                                            MirrorCase{"bothUndo", R"("rotation": [0, 180, 0], "scale": [-1, 1])", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ShapeCase { const char* shape; bool cornerInk; };
 class Shapes : public ::testing::TestWithParam<ShapeCase> {};
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Render, Shapes,
                          ::testing::Values(ShapeCase{"box", true}, ShapeCase{"polygon", true}, ShapeCase{"circle", false},
                                            ShapeCase{"roundedBox", false}, ShapeCase{"capsule", false},
                                            ShapeCase{"triangle", false}),
-                         [](const auto& info) { return std::string(info.param.shape); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.shape); });
 
 TEST(Render, OutlineRingsTheShape) {
     SceneFixture f(scene(R"({ "name": "S", "components": [ { "type": "sprite", "shape": "box", "size": [2, 2],
@@ -239,7 +239,7 @@ TEST_P(Particles, PlayingEffectsDrawTheSameEachTimeAndStoppedOnesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Render, Particles,
                          ::testing::Values(FxCase{"burst"}, FxCase{"smoke"}, FxCase{"bubbles"}, FxCase{"confetti"}, FxCase{"sparks"}),
-                         [](const auto& info) { return std::string(info.param.kind); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.kind); });
 
 // Particles have a draw order of their own, as sprites do (bubbles over the water a ball sinks
 // behind); on one object at the same order they go over its sprite.
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Render, ParticleOrder,
                                            FxOrderCase{"defaultOrderUnderTheBoxesOwnOrder", 0, true, false},
                                            FxOrderCase{"sameOrderOnItsObjectOver", 5, true, true},
                                            FxOrderCase{"sameOrderEarlierObjectUnder", 5, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- shots ---------------------------------------------------------------------------
 
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Shot, ShotErrors,
                                            ShotErrorCase{"huge", 100000, 10, "", "bad picture size"},
                                            ShotErrorCase{"noFolder", 64, 64, "/nonexistent-folder/x/shot.png",
                                                          "cannot write /nonexistent-folder/x/shot.png"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Shot, ShowcaseDrawsEverythingItShows) {
     test::Harness h;

@@ -66,7 +66,7 @@ TEST_P(TextAlign, PutsTheLineAtThatSide) {
 INSTANTIATE_TEST_SUITE_P(UiRender, TextAlign,
                          ::testing::Values(AlignCase{"left", 440, 450, 441, 520}, AlignCase{"right", 760, 840, 830, 840},
                                            AlignCase{"center", 600, 640, 640, 680}),
-                         [](const auto& info) { return std::string(info.param.align); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.align); });
 
 TEST(UiRender, TurkishCapitalsKeepTheirMarks) {
     // Read as UTF-8, "İ" is one letter as wide as "I" with a dot over it; read byte by byte it
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(UiRender, Fill,
                                            FillCase{"radialHalf", "radial", 0.5f, false, true, false, true},
                                            FillCase{"radialThreeQuarters", "radial", 0.75f, false, true, true, true},
                                            FillCase{"radialFull", "radial", 1.0f, true, true, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(UiRender, ButtonsTintTheirImage) {
     auto button = [](const char* name, int x, bool interactable) {
@@ -232,7 +232,7 @@ TEST_P(OutlineOffset, MovesTheOutlineRightAndUpInCanvasUnits) {
 INSTANTIATE_TEST_SUITE_P(UiRender, OutlineOffset,
                          ::testing::Values(OutlineOffsetCase{"reference", 1280, 720, 6, 4},
                                            OutlineOffsetCase{"doubleScale", 2560, 1440, 12, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class GuiProbe : public Behaviour {
 public:

@@ -141,7 +141,7 @@ TEST_P(DrownReplay, EveryBallButTheFishDrownsInThePoolAndIsOfferedNoContinue) {
 INSTANTIATE_TEST_SUITE_P(Characters, DrownReplay,
                          ::testing::Values(DrownCase{"Orange", true}, DrownCase{"Tomato", true}, DrownCase{"Football", true},
                                            DrownCase{"Quillo", true}, DrownCase{"Lemon", true}, DrownCase{"Corona", false}),
-                         [](const auto& info) { return std::string(info.param.character); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.character); });
 
 }  // namespace
 }  // namespace plimo

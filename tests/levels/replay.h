@@ -75,8 +75,8 @@ inline void openLevel(Harness& h, int n) {
 /// The digest of an end state: FNV-1a over the dump's text, as 16 hex digits.
 inline std::string stateDigest(const SceneRuntime& scene, const Prefs& prefs) {
     std::uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : dumpState(scene, prefs)) {
-        h ^= c;
+    for (char c : dumpState(scene, prefs)) {
+        h ^= static_cast<unsigned char>(c);
         h *= 0x100000001b3ull;
     }
     char hex[17];

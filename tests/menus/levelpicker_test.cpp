@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstRunCase{"enteredBefore", true, 1, 0.4f, 0.0f, 1, 0.4f, 0.0f},
                       FirstRunCase{"zeroWrittenWithAudioOff", true, 0, 0.0f, 0.0f, 1, 1.0f, 1.0f},
                       FirstRunCase{"negative", true, -2, 0.3f, 0.3f, -1, 1.0f, 1.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MenuFirstRun, ALevelOpenedAfterTheFirstEntryPlaysWithSound) {
     Harness h;
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MenuLevelButton,
                                            PickCase{"seaLevelKeepsTheFish", 5, "Corona", "Corona"},
                                            PickCase{"otherLevelKeepsTheTomato", 4, "Tomato", "Tomato"},
                                            PickCase{"otherLevelPicksNothing", 1, "", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MenuLevelButton, TheFishPickedForTheSeaLevelSwimsThere) {
     Harness h;
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, MenuSeaNotice,
                                            NoticeCase{"English", levelpicker::kSeaNoticeEnglish},
                                            NoticeCase{"Turkish", levelpicker::kSeaNoticeTurkish},
                                            NoticeCase{"turkish", levelpicker::kSeaNoticeEnglish}),
-                         [](const auto& info) { return *info.param.language ? std::string(info.param.language) : std::string("none"); });
+                         [](const auto& testInfo) { return *testInfo.param.language ? std::string(testInfo.param.language) : std::string("none"); });
 
 }  // namespace
 }  // namespace plimo

@@ -25,8 +25,8 @@ TEST(PhysicsJoints, AHingeHoldsABodyToTheWorldAtItsAnchor) {
     for (int i = 0; i < 3; ++i) {  // a quarter swing, to about the lowest point
         h.simulate(0.25f);
         Vec3 anchor = bar.toWorld({-1, 0, 0});
-        EXPECT_NEAR(anchor.x, -1.0f, 0.02f) << "after " << (i + 1) * 0.25f << " s";
-        EXPECT_NEAR(anchor.y, 0.0f, 0.02f) << "after " << (i + 1) * 0.25f << " s";
+        EXPECT_NEAR(anchor.x, -1.0f, 0.02f) << "after " << (i + 1) * 250 << " ms";
+        EXPECT_NEAR(anchor.y, 0.0f, 0.02f) << "after " << (i + 1) * 250 << " ms";
     }
     EXPECT_LT(bar.position().y, -0.5f) << "the free end swings down";
     EXPECT_LT(bar.get<HingeJoint>()->jointAngle(), -30.0f) << "turning clockwise, in degrees";

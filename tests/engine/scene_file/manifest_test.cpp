@@ -75,8 +75,8 @@ TEST_P(ManifestErrors, NameTheManifestAndTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Manifest, ManifestErrors, ::testing::ValuesIn(kManifests),
-                         [](const ::testing::TestParamInfo<ManifestCase>& info) {
-                             std::string n = info.param.manifest;
+                         [](const ::testing::TestParamInfo<ManifestCase>& testInfo) {
+                             std::string n = testInfo.param.manifest;
                              n = n.substr(0, n.find('.'));
                              for (char& ch : n)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';

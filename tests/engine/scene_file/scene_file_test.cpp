@@ -304,9 +304,9 @@ TEST_P(SceneFileErrors, NamesFileObjectAndFieldAndRunsNoSetUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneFile, SceneFileErrors, ::testing::ValuesIn(kBroken),
-                         [](const ::testing::TestParamInfo<BrokenCase>& info) {
-                             std::string n = info.param.scene;
-                             n = n.substr(0, n.find('.')) + "_" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<BrokenCase>& testInfo) {
+                             std::string n = testInfo.param.scene;
+                             n = n.substr(0, n.find('.')) + "_" + std::to_string(testInfo.index);
                              for (char& ch : n)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
