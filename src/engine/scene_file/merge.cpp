@@ -13,7 +13,7 @@ void recount(ObjSpec& s) {
     for (const ObjSpec& c : s.children) s.count += c.count;
 }
 
-void mergeInto(ObjSpec& base, ObjSpec&& e, Reporter& reporter) {
+void mergeInto(ObjSpec& base, ObjSpec&& e, Reporter& reporter, const char* baseKind) {
     base.name = std::move(e.name);
     if (e.tag) base.tag = std::move(e.tag);
     if (e.active) base.active = e.active;
@@ -51,12 +51,13 @@ void mergeInto(ObjSpec& base, ObjSpec&& e, Reporter& reporter) {
             for (size_t i = 0; i < ownChildren; ++i)
                 if (base.children[i].name == c.name && matches++ == 0) into = &base.children[i];
             if (matches > 1) {
-                reporter.report(c.origin, "", "the template has " + std::to_string(matches) + " children named " + q(c.name) +
-                                                  ", so this entry cannot tell which one to change; rename one of them");
+                reporter.report(c.origin, "",
+                                std::string(baseKind) + " has " + std::to_string(matches) + " children named " + q(c.name) +
+                                    ", so this entry cannot tell which one to change; rename one of them");
                 into = nullptr;
             }
         }
-        if (into) mergeInto(*into, std::move(c), reporter);
+        if (into) mergeInto(*into, std::move(c), reporter, baseKind);
         else base.children.push_back(std::move(c));
     }
     recount(base);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 const char* const kObjectKeys[] = {"name", "tag", "active", "layer", "position", "rotation",
                                    "scale", "children", "components", "template"};
-const char* const kFileKeys[] = {"include", "objects"};
+const char* const kFileKeys[] = {"include", "override", "objects"};
 
 std::string canonicalKey(const std::string& path) {
     std::error_code ec;
@@ -133,9 +133,11 @@ void SceneReader::addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots) {
     checkKeys(f, "", r);
     for (size_t k = 0; k < r.size(); ++k) {
         std::string key(r.key(k));
-        if (key != "include" && key != "objects")
-            reporter_.report(&f, "", key, "unknown key " + q(key) + didYouMean(key, kFileKeys) + "; a content file has \"include\" and \"objects\"");
+        if (key != "include" && key != "override" && key != "objects")
+            reporter_.report(&f, "", key, "unknown key " + q(key) + didYouMean(key, kFileKeys) +
+                                              "; a content file has \"include\", \"override\" and \"objects\"");
     }
+    size_t firstIncluded = roots.size();
     if (JV inc = r.find("include"); inc.valid()) {
         if (!inc.isArray()) {
             reporter_.report(&f, "", "include", std::string("expected a list of file paths, found ") + jsonKind(inc));
@@ -160,6 +162,7 @@ void SceneReader::addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots) {
             }
         }
     }
+    if (JV changes = r.find("override"); changes.valid()) overrideIncluded(f, changes, roots, firstIncluded);
     if (JV objs = r.find("objects"); objs.valid()) {
         if (!objs.isArray()) {
             reporter_.report(&f, "", "objects", std::string("expected a list of objects, found ") + jsonKind(objs));
@@ -170,6 +173,54 @@ void SceneReader::addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots) {
             ObjSpec s;
             if (parseObject(objs[i], f, "", "objects", i, 0, s)) roots.push_back(std::move(s));
         }
+    }
+}
+
+// Each entry changes the root object of that name among those the file's includes brought,
+// by the template merge rule. An explicit list, not a name match in "objects": an object
+// written there is always a new one, as it was before overrides existed, and a misspelt
+// override is an error instead of a silent second object.
+void SceneReader::overrideIncluded(SourceFile& f, JV list, std::vector<ObjSpec>& roots, size_t firstIncluded) {
+    if (!list.isArray()) {
+        reporter_.report(&f, "", "override", std::string("expected a list of objects, found ") + jsonKind(list));
+        return;
+    }
+    const size_t endIncluded = roots.size();
+    for (size_t i = 0; i < list.size(); ++i) {
+        JV j = list[i];
+        std::string slot = "override[" + std::to_string(i) + "]";
+        if (j.isObject() && !j.find("name").valid()) {
+            reporter_.report(&f, "", slot, "an override needs the \"name\" of the included object it changes");
+            continue;
+        }
+        if (j.isObject() && j.find("template").valid()) {
+            JV n = j.find("name");
+            reporter_.report(&f, n.isString() ? n.str() : slot, "template",
+                             "an override changes an included object; it cannot name a template");
+            continue;
+        }
+        ObjSpec e;
+        if (!parseObject(j, f, "", "override", i, 0, e)) continue;
+        std::vector<size_t> hits;
+        for (size_t k = firstIncluded; k < endIncluded; ++k)
+            if (roots[k].name == e.name) hits.push_back(k);
+        if (hits.size() == 1) {
+            mergeInto(roots[hits[0]], std::move(e), reporter_, "the included object");
+            continue;
+        }
+        if (hits.empty()) {
+            std::vector<std::string_view> names;
+            for (size_t k = firstIncluded; k < endIncluded; ++k) names.push_back(roots[k].name);
+            reporter_.report(&f, e.name, "name",
+                             firstIncluded == endIncluded
+                                 ? std::string("nothing to override: the file includes no objects")
+                                 : "no included file has a root object named " + q(e.name) + didYouMean(e.name, names) +
+                                       "; an override changes one of those, it does not add objects");
+            continue;
+        }
+        reporter_.report(&f, e.name, "name",
+                         "the included files have " + std::to_string(hits.size()) + " root objects named " + q(e.name) +
+                             ", so this override cannot tell which one to change; rename one of them");
     }
 }
 
@@ -213,6 +264,8 @@ std::unique_ptr<ObjSpec> SceneReader::buildTemplate(SourceFile& t) {
     for (size_t k = 0; k < r.size(); ++k) {
         std::string key(r.key(k));
         if (key == "include") reporter_.report(&t, "", "include", "a template file cannot include other files");
+        else if (key == "override")
+            reporter_.report(&t, "", "override", "a template file includes no files, so it has nothing to override");
         else if (key != "objects")
             reporter_.report(&t, "", key, "unknown key " + q(key) + didYouMean(key, kFileKeys) + "; a template file has \"objects\"");
     }
@@ -365,7 +418,7 @@ bool SceneReader::parseObject(JV j, SourceFile& file, const std::string& parentP
     }
     recount(e);
     if (haveBase) {
-        mergeInto(base, std::move(e), reporter_);
+        mergeInto(base, std::move(e), reporter_, "the template");
         out = std::move(base);
     } else {
         out = std::move(e);

@@ -26,7 +26,7 @@ public:
     SourceFile* addText(const std::string& text, const std::string& name);
 
     /// The root object entries of the parsed scene file `f`: those of its included files
-    /// first, in include order, then its own.
+    /// first, in include order (with the file's overrides merged in), then its own.
     std::vector<ObjSpec> readScene(SourceFile& f);
 
 private:
@@ -36,6 +36,7 @@ private:
                                const char* what);
 
     void addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots);
+    void overrideIncluded(SourceFile& f, JV list, std::vector<ObjSpec>& roots, size_t firstIncluded);
     void checkKeys(const SourceFile& f, const std::string& object, JV obj);
 
     const ObjSpec* templateFor(SourceFile& from, const std::string& object, JV value, SourceFile*& file);
