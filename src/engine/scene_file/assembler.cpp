@@ -6,43 +6,17 @@
 #include <utility>
 
 #include "engine/components.h"
-#include "engine/look_names.h"
 #include "engine/scene_file/limits.h"
 #include "engine/scene_file/suggestions.h"
 #include "platform/components.h"
 
 namespace plimo::scenefile {
 
-namespace {
-
-// A look the front end cannot draw would silently show a plain shape.
-std::string unknownLook(const std::string& type, const std::string& field, const Value& v) {
-    if (field != "look" || (type != Sprite::kType && type != Image::kType)) return "";
-    if (v.kind != Value::Kind::Text || v.text.empty() || looks::known(v.text)) return "";
-    const std::string fright(looks::kFrightSuffix);
-    std::vector<std::string> names;
-    for (std::string_view c : looks::characters()) {
-        names.emplace_back(c);
-        names.push_back(std::string(c) + fright);
-    }
-    for (std::string_view p : looks::props()) names.emplace_back(p);
-    std::string hint = didYouMean(v.text, names);
-    if (hint.empty()) {
-        std::string list;
-        for (const std::string& n : names)
-            if (!n.ends_with(fright)) list += (list.empty() ? "" : ", ") + n;
-        hint = " (the looks are " + list + "; a character's look ending in " + q(fright) +
-               " shows its frightened face)";
-    }
-    return "unknown look " + q(v.text) + hint;
-}
-
-}  // namespace
-
 void SceneAssembler::build(std::vector<ObjSpec>& roots) {
     for (ObjSpec& r : roots) createTree(r, nullptr, 0);
     paths_.build(created_);
     setFields();
+    checkRequired();
     checkLookups();
 }
 
@@ -73,7 +47,7 @@ void SceneAssembler::createTree(ObjSpec& s, Object* parent, int depth) {
         if (c.enabled && !*c.enabled) comp->setEnabled(false);
         std::stable_sort(c.fields.begin(), c.fields.end(),
                          [](const FieldSpec& a, const FieldSpec& b) { return a.order < b.order; });
-        components_.push_back(PendingComponent{comp, &c});
+        components_.push_back(PendingComponent{comp, &c, s.origin});
         for (FieldSpec& f : c.fields) {
             const ScopeEntry* scope = nullptr;
             for (auto it = scopeStack_.rbegin(); it != scopeStack_.rend() && !scope; ++it)
@@ -93,9 +67,8 @@ void SceneAssembler::setFields() {
         std::vector<std::string> errors;
         paths_.resolveRefs(v, p.scope, p.scopeName, errors);
         for (const std::string& e : errors) reporter_.report(f.origin, label, e);
-        if (!errors.empty()) continue;
-        if (std::string bad = unknownLook(p.component->type().name, f.info->name, v); !bad.empty()) {
-            reporter_.report(f.origin, label, bad);
+        if (!errors.empty()) {
+            refused_.insert(&f);
             continue;
         }
         std::string err;
@@ -104,7 +77,44 @@ void SceneAssembler::setFields() {
         } catch (const std::exception& ex) {
             err = ex.what();
         }
-        if (!err.empty()) reporter_.report(f.origin, label, err);
+        if (!err.empty()) {
+            reporter_.report(f.origin, label, err);
+            refused_.insert(&f);
+        }
+    }
+}
+
+// A reference the behaviour always uses must be set; left out, the behaviour would stop the
+// scene the first time it ran. A component the content switches off is left alone: it is not
+// in play until something switches it on, and then its own checks speak.
+void SceneAssembler::checkRequired() {
+    for (const PendingComponent& c : components_) {
+        if (!c.component->enabled()) continue;
+        const TypeInfo& type = c.component->type();
+        for (const FieldInfo& f : type.fields) {
+            if (!f.required) continue;
+            const FieldSpec* written = nullptr;
+            for (const FieldSpec& s : c.entry->fields)
+                if (s.info == &f) written = &s;
+            if (written && refused_.count(written)) continue;
+            Value v;
+            try {
+                v = f.get(*c.component);
+            } catch (const std::exception&) {
+                continue;
+            }
+            const Origin* at = written ? written->origin : c.object;
+            const std::string label = type.name + "." + f.name;
+            if (v.kind == Value::Kind::List) {
+                const std::string wanted = f.type.element ? f.type.element->describe() : f.type.describe();
+                for (size_t i = 0; i < v.list.size(); ++i)
+                    if (v.list[i].kind != Value::Kind::Object || !v.list[i].object)
+                        reporter_.report(at, label, "item " + std::to_string(i) + " is not set: " + type.name +
+                                                        " uses every item (" + wanted + ")");
+            } else if (v.kind != Value::Kind::Object || !v.object) {
+                reporter_.report(at, label, "not set: " + type.name + " always uses it (" + f.type.describe() + ")");
+            }
+        }
     }
 }
 

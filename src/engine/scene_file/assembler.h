@@ -1,9 +1,11 @@
 // Building a scene from its object entries: objects and components first, then every field
-// (references resolved, now that every object exists), then the run-time lookups the
-// components' declarations promise. Faults go to the Reporter.
+// (references resolved, now that every object exists), then what the components'
+// declarations promise: required references set, run-time lookups there. Faults go to the
+// Reporter.
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene_file/path_index.h"
@@ -36,10 +38,12 @@ private:
     struct PendingComponent {
         Component* component;
         CompSpec* entry;
+        const Origin* object;  // the entry that placed the object, for fields nobody wrote
     };
 
     void createTree(ObjSpec& s, Object* parent, int depth);
     void setFields();
+    void checkRequired();
     void checkLookups();
 
     SceneRuntime& scene_;
@@ -48,6 +52,7 @@ private:
     std::vector<ScopeEntry> scopeStack_;
     std::vector<PendingComponent> components_;
     std::vector<PendingField> fields_;
+    std::unordered_set<const FieldSpec*> refused_;  // told already: not told again as missing
     PathIndex paths_;
 };
 

@@ -307,6 +307,15 @@ const BrokenCase kBroken[] = {
     {"component_not_object.json", "", "Box", "components[0]", "expected a component {\"type\": ...}, found a text"},
     {"component_no_type.json", "", "Box", "components[0]", "the component has no \"type\""},
     {"children_not_list.json", "", "Box", "children", "expected a list of objects, found an object"},
+    {"required_missing.json", "", "Box", "sceneFileNeeds.anchor", "not set: sceneFileNeeds always uses it (an object path)"},
+    {"required_null.json", "", "Box", "sceneFileNeeds.anchor", "not set: sceneFileNeeds always uses it"},
+    {"required_null.json", "", "Box", "sceneFileNeeds.stops", "item 1 is not set: sceneFileNeeds uses every item (an object path)"},
+    // Left out by both the template and the copy: told at the entry that placed the copy.
+    {"required_in_copy.json", "", "Copy", "sceneFileNeeds.anchor", "not set: sceneFileNeeds always uses it"},
+    {"out_of_range.json", "", "Fast", "sceneFileNeeds.speed", "expected a number from 0 to 10, found 12 (the default is 1)"},
+    {"out_of_range.json", "", "Dead", "sceneFileNeeds.lives", "expected a whole number of 0 or more, found -1 (the default is 3)"},
+    {"out_of_range.json", "", "Mix", "sceneFileNeeds.mix", "item 1: expected a number from 0 to 1, found 2"},
+    {"out_of_range.json", "", "Gear", "sceneFileNeeds.gear", "\"fsat\" is not one of \"slow\", \"fast\" (did you mean \"fast\"?)"},
     {"override_unknown.json", "", "Canvs", "name",
      "no included file has a root object named \"Canvs\" (did you mean \"Canvas\"?); an override changes one of those"},
     {"override_ambiguous.json", "", "Twin", "name",
@@ -358,6 +367,19 @@ TEST_F(SceneFileTest, EveryErrorOfAFileComesOutOfOneLoad) {
     EXPECT_EQ(SceneFileProbe::setUps, 0);
     // The objects are there, so later errors could name them; nothing was attached or set up.
     EXPECT_NE(h.scene().findPath("Player"), nullptr);
+}
+
+TEST_F(SceneFileTest, ARequiredReferenceThatIsRefusedIsToldOnceAndAnOptionalOneNever) {
+    loadText(R"({ "objects": [ { "name": "Box", "components": [
+                  { "type": "sceneFileNeeds", "anchor": "Bxo", "stops": ["Box"] } ] } ] })");
+    ASSERT_EQ(diags.items.size(), 1u) << all();  // nothing about "spare", nor "anchor" twice
+    EXPECT_EQ(diags.items[0].field, "sceneFileNeeds.anchor");
+    EXPECT_NE(diags.items[0].message.find("no object named \"Bxo\" (did you mean \"Box\"?)"), std::string::npos) << all();
+}
+
+TEST_F(SceneFileTest, AComponentSwitchedOffIsNotCheckedForRequiredReferences) {
+    loadText(R"({ "objects": [ { "name": "Box", "components": [ { "type": "sceneFileNeeds", "enabled": false } ] } ] })");
+    EXPECT_TRUE(diags.empty()) << all();
 }
 
 TEST_F(SceneFileTest, AnErrorInATemplateIsReportedOnceAtTheTemplateNamingTheScene) {
