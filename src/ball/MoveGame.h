@@ -39,7 +39,7 @@ public:
     Button* RewardButton = nullptr;
 
     static void declare(Declaration<MoveGame>& d) {
-        d.field("characters", &MoveGame::characters)
+        d.field("characters", &MoveGame::characters).required()
             .field("isbeach", &MoveGame::isbeach)
             .field("issea", &MoveGame::issea)
             .field("RewardButton", &MoveGame::RewardButton)

@@ -11,7 +11,7 @@ public:
 
     BoxCollider* ColBox = nullptr;  ///< the box switched between solid and passable
 
-    static void declare(Declaration<collidercam>& d) { d.field("ColBox", &collidercam::ColBox); }
+    static void declare(Declaration<collidercam>& d) { d.field("ColBox", &collidercam::ColBox).required(); }
 
     void onSetUp() override;
     void onColliderContactBegin(const Contact& c) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/look_names.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene_runtime.h"
 #include "platform/engine.h"
@@ -10,6 +11,31 @@
 namespace plimo {
 
 // --- declarations of the engine's components ------------------------------------
+
+namespace {
+
+// A look the front end cannot draw would silently show a plain shape, so `look` takes only
+// the drawings' names, or "" for the plain shape.
+std::vector<std::string> lookNames() {
+    std::vector<std::string> names{""};
+    for (std::string_view c : looks::characters()) {
+        names.emplace_back(c);
+        names.push_back(std::string(c) + std::string(looks::kFrightSuffix));
+    }
+    for (std::string_view p : looks::props()) names.emplace_back(p);
+    return names;
+}
+
+// What a message says of the looks when none is close to the one written.
+std::string lookHint() {
+    std::string listed;
+    for (std::string_view c : looks::characters()) listed += (listed.empty() ? "" : ", ") + std::string(c);
+    for (std::string_view p : looks::props()) listed += ", " + std::string(p);
+    return "the looks are " + listed + "; a character's look ending in \"" + std::string(looks::kFrightSuffix) +
+           "\" shows its frightened face";
+}
+
+}  // namespace
 
 void Sprite::declare(Declaration<Sprite>& d) {
     d.field("shape", &Sprite::shape, {"box", "circle", "roundedBox", "polygon", "capsule", "triangle"})
@@ -20,7 +46,8 @@ void Sprite::declare(Declaration<Sprite>& d) {
         .field("outlineColor", &Sprite::outlineColor)
         .field("outlineWidth", &Sprite::outlineWidth)
         .field("points", &Sprite::points)
-        .field("look", &Sprite::look);
+        .field("look", &Sprite::look)
+        .choices(lookNames(), "look", lookHint());
 }
 
 namespace {
@@ -294,15 +321,8 @@ void Canvas::declare(Declaration<Canvas>& d) {
                     return {};
                 },
                 [](const Canvas& c) { return Value::of(c.referenceResolution); })
-        .custom("match", "a number from 0 (follow the width) to 1 (follow the height)",
-                [](Canvas& c, const Value& v) -> std::string {
-                    float m = 0;
-                    if (std::string err = detail::Convert<float>::from(v, m); !err.empty()) return err;
-                    if (!(m >= 0.0f && m <= 1.0f)) return "must lie from 0 to 1";
-                    c.match = m;
-                    return {};
-                },
-                [](const Canvas& c) { return Value::of(c.match); });
+        .field("match", &Canvas::match)
+        .range(0, 1);
 }
 
 void UiRect::declare(Declaration<UiRect>& d) {
@@ -342,6 +362,7 @@ void Image::declare(Declaration<Image>& d) {
     d.field("color", &Image::color)
         .field("shape", &Image::shape)
         .field("look", &Image::look)
+        .choices(lookNames(), "look", lookHint())
         .field("fillAmount", &Image::fillAmount)
         .field("fillMethod", &Image::fillMethod, {"none", "horizontal", "vertical", "radial"});
 }

@@ -1,8 +1,12 @@
 #include "platform/declaration.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "engine/scene_file/suggestions.h"
 
 namespace plimo {
 
@@ -21,12 +25,37 @@ const char* describeKind(const Value& v) {
     return "a value";
 }
 
+namespace {
+
+std::string numberText(double d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", d);
+    return buf;
+}
+
+std::string rangeText(const std::optional<double>& min, const std::optional<double>& max) {
+    if (min && max) return " from " + numberText(*min) + " to " + numberText(*max);
+    if (min) return " of " + numberText(*min) + " or more";
+    if (max) return " of " + numberText(*max) + " or less";
+    return "";
+}
+
+std::string quotedList(const std::vector<std::string>& names) {
+    std::string s;
+    for (size_t i = 0; i < names.size(); ++i) s += (i ? ", " : "") + scenefile::q(names[i]);
+    return s;
+}
+
+}  // namespace
+
 std::string FieldType::describe() const {
     switch (kind) {
         case Kind::Bool: return "true or false";
-        case Kind::Int: return "a whole number";
-        case Kind::Float: return "a number";
-        case Kind::Text: return "a text";
+        case Kind::Int: return "a whole number" + rangeText(min, max);
+        case Kind::Float: return "a number" + rangeText(min, max);
+        case Kind::Text:
+            if (choices.empty()) return "a text";
+            return choiceNoun.empty() ? "one of " + quotedList(choices) : "a " + choiceNoun + " name";
         case Kind::Vec2: return "[x, y]";
         case Kind::Vec3: return "[x, y, z]";
         case Kind::Color: return "a colour [r, g, b, a] or \"#rrggbb\"";
@@ -36,6 +65,35 @@ std::string FieldType::describe() const {
         case Kind::Custom: return customDescription;
     }
     return "a value";
+}
+
+bool FieldType::limited() const {
+    if (kind == Kind::List) return element && element->limited();
+    return !choices.empty() || min || max;
+}
+
+std::string FieldType::outside(const Value& v) const {
+    if (kind == Kind::List) {
+        if (!element || !element->limited() || v.kind != Value::Kind::List) return {};
+        for (size_t i = 0; i < v.list.size(); ++i)
+            if (std::string why = element->outside(v.list[i]); !why.empty()) return "item " + std::to_string(i) + ": " + why;
+        return {};
+    }
+    if (kind == Kind::Text && !choices.empty() && v.kind == Value::Kind::Text) {
+        if (std::find(choices.begin(), choices.end(), v.text) != choices.end()) return {};
+        std::vector<std::string_view> named;  // the empty choice (a plain default) is never suggested
+        for (const std::string& c : choices)
+            if (!c.empty()) named.push_back(c);
+        std::string close = v.text.empty() ? std::string() : scenefile::didYouMean(v.text, named);
+        if (choiceNoun.empty()) return scenefile::q(v.text) + " is not one of " + quotedList(choices) + close;
+        if (close.empty()) close = " (" + (choiceHint.empty() ? "the choices are " + quotedList(choices) : choiceHint) + ")";
+        return "unknown " + choiceNoun + " " + scenefile::q(v.text) + close;
+    }
+    if ((kind == Kind::Int || kind == Kind::Float) && (min || max) && v.kind == Value::Kind::Number) {
+        if ((min && v.number < *min) || (max && v.number > *max))
+            return "expected " + describe() + ", found " + numberText(v.number);
+    }
+    return {};
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
@@ -51,6 +109,22 @@ const HandlerInfo* TypeInfo::handler(std::string_view n) const {
 }
 
 namespace detail {
+
+void enforceLimits(TypeInfo& info) {
+    for (FieldInfo& f : info.fields) {
+        if (!f.type.limited()) continue;
+        if (std::string why = f.type.outside(f.defaultValue); !why.empty())
+            throw std::logic_error(info.name + "." + f.name + ": the default lies outside the declared limits: " + why);
+        // A number out of range is told with the default, a value known to make sense.
+        std::string hint;
+        if (f.defaultValue.kind == Value::Kind::Number) hint = " (the default is " + numberText(f.defaultValue.number) + ")";
+        f.set = [convert = std::move(f.set), type = f.type, hint](Component& c, const Value& v) -> std::string {
+            if (std::string why = type.outside(v); !why.empty())
+                return v.kind == Value::Kind::Number ? why + hint : why;
+            return convert(c, v);
+        };
+    }
+}
 
 std::string expectKind(const Value& v, const char* wanted) {
     return std::string("expected ") + wanted + ", found " + describeKind(v);

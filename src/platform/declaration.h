@@ -1,18 +1,23 @@
 // The one block in which a component type says what content may set on it and call on it.
 //
-//   static void declare(Declaration<camerafollow>& d) {
-//       d.field("offset", &camerafollow::offset)
-//        .handler("Restart", &camerafollow::Restart)
-//        .looksUp("Player");
+//   static void declare(Declaration<player>& d) {
+//       d.field("HowManyStar", &player::HowManyStar).atLeast(0)
+//        .field("Flag", &player::Flag).required()
+//        .handler("Restartt", &player::Restartt)
+//        .looksUp("Main Camera", "camerafollow");
 //   }
 //
-// The scene loader, the content checker, the dump, copies of objects and the
-// binding of button and animation events all read this declaration and nothing else.
+// A field may say more than its kind: its default (a member's initial value), a range for a
+// number, a list of words for a text, that a reference must be set. The scene loader, the
+// content checker, the dump, copies of objects and the binding of button and animation
+// events all read this declaration and nothing else.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +36,10 @@ struct FieldType {
     Kind kind = Kind::Bool;
     std::string componentType;         ///< ComponentRef (or List of them): the component's type name
     std::vector<std::string> choices;  ///< Text: allowed values when not empty
+    /// Text with choices: the word messages name a value by ("look": `unknown look "x"`), and
+    /// what they say of the choices when none is close. Without a noun a message lists them.
+    std::string choiceNoun, choiceHint;
+    std::optional<double> min, max;    ///< Int, Float: the range of values, both ends included
     std::shared_ptr<FieldType> element;  ///< List: the element type
     std::string customDescription;      ///< Custom: what the value looks like, for messages
 
@@ -41,14 +50,26 @@ struct FieldType {
         return t;
     }
 
-    /// "a number", "an object reference", "a list of sprite references", ...
+    /// "a number", "a whole number from 0 to 31", "an object reference", "a list of sprite references", ...
     std::string describe() const;
+    /// Why `v` lies outside the choices or the range (of a list: of one of its items); empty
+    /// when it fits, and for a value of another kind, which the conversion refuses.
+    std::string outside(const Value& v) const;
+    /// True when choices or a range limit the values (of a list: its items).
+    bool limited() const;
 };
 
 struct FieldInfo {
     std::string name;
     FieldType type;
-    /// Sets the field from a value whose references are resolved. Returns an error text, empty on success.
+    /// A reference (or list of references) content must set: the loader and the checker report
+    /// one left empty (or a list item left null) before the scene runs.
+    bool required = false;
+    /// What the field holds when content leaves it out, for messages and documentation; none
+    /// when the declaration cannot tell (fields behind a getter).
+    Value defaultValue;
+    /// Sets the field from a value whose references are resolved; refuses a value outside the
+    /// type's choices or range. Returns an error text, empty on success.
     std::function<std::string(Component&, const Value&)> set;
     std::function<Value(const Component&)> get;
 };
@@ -211,6 +232,10 @@ template <class E> struct Convert<std::vector<E>> {
     }
 };
 
+/// Makes each limited field's setter refuse values outside its choices or range, and checks
+/// that every declared default fits its own field. Throws std::logic_error when one does not.
+void enforceLimits(TypeInfo& info);
+
 template <class M> struct MethodArg;
 template <class T> struct MethodArg<void (T::*)()> { using type = void; };
 template <class T, class A> struct MethodArg<void (T::*)(A)> { using type = std::decay_t<A>; };
@@ -222,7 +247,7 @@ class Declaration {
 public:
     explicit Declaration(TypeInfo& info) : info_(info) {}
 
-    /// A content field stored in a member.
+    /// A content field stored in a member. Its default is the member's initial value.
     template <class M>
     Declaration& field(const char* name, M T::*member) {
         FieldInfo f;
@@ -234,25 +259,15 @@ public:
         f.get = [member](const Component& c) {
             return detail::Convert<M>::to(static_cast<const T&>(c).*member);
         };
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            f.defaultValue = detail::Convert<M>::to(prototype().*member);
         info_.fields.push_back(std::move(f));
         return *this;
     }
 
     /// A text field limited to a set of values.
-    Declaration& field(const char* name, std::string T::*member, std::vector<std::string> choices) {
-        field(name, member);
-        info_.fields.back().type.choices = std::move(choices);
-        auto inner = info_.fields.back().set;
-        auto allowed = info_.fields.back().type.choices;
-        info_.fields.back().set = [inner, allowed](Component& c, const Value& v) -> std::string {
-            if (v.kind == Value::Kind::Text) {
-                bool ok = false;
-                for (const auto& a : allowed) ok = ok || a == v.text;
-                if (!ok) return "\"" + v.text + "\" is not one of " + joinChoices(allowed);
-            }
-            return inner(c, v);
-        };
-        return *this;
+    Declaration& field(const char* name, std::string T::*member, std::vector<std::string> allowed) {
+        return field(name, member).choices(std::move(allowed));
     }
 
     /// A content field behind a getter and a setter (engine components with live state).
@@ -278,18 +293,46 @@ public:
     /// A text property limited to a set of values.
     template <class G>
     Declaration& property(const char* name, G getter, void (T::*setter)(const std::string&),
-                          std::vector<std::string> choices) {
-        property(name, getter, setter);
-        info_.fields.back().type.choices = choices;
-        auto inner = info_.fields.back().set;
-        info_.fields.back().set = [inner, choices](Component& c, const Value& v) -> std::string {
-            if (v.kind == Value::Kind::Text) {
-                bool ok = false;
-                for (const auto& a : choices) ok = ok || a == v.text;
-                if (!ok) return "\"" + v.text + "\" is not one of " + joinChoices(choices);
-            }
-            return inner(c, v);
-        };
+                          std::vector<std::string> allowed) {
+        return property(name, getter, setter).choices(std::move(allowed));
+    }
+
+    // --- what the field just declared accepts beyond its kind ---
+    // A list field's items take the limit. Limits are checked wherever the field is set by
+    // name (content, copies, code going through the declaration).
+
+    /// The texts the last field allows. `noun` and `hint`: see FieldType::choiceNoun.
+    Declaration& choices(std::vector<std::string> allowed, std::string noun = {}, std::string hint = {}) {
+        FieldType& t = limitedType(FieldType::Kind::Text, "choices");
+        t.choices = std::move(allowed);
+        t.choiceNoun = std::move(noun);
+        t.choiceHint = std::move(hint);
+        return *this;
+    }
+
+    /// The range of the last field, a number or whole number, both ends included.
+    Declaration& range(double min, double max) {
+        FieldType& t = limitedType(FieldType::Kind::Float, "a range");
+        t.min = min;
+        t.max = max;
+        return *this;
+    }
+
+    /// The smallest value of the last field, a number or whole number.
+    Declaration& atLeast(double min) {
+        limitedType(FieldType::Kind::Float, "a range").min = min;
+        return *this;
+    }
+
+    /// The last field, a reference or a list of references, must be set by content: the
+    /// behaviour always uses it. (A reference used only on some paths stays optional and is
+    /// checked where it is used, with `need`.)
+    Declaration& required() {
+        FieldType& t = last().type;
+        const FieldType& e = t.kind == FieldType::Kind::List && t.element ? *t.element : t;
+        if (e.kind != FieldType::Kind::ObjectRef && e.kind != FieldType::Kind::ComponentRef)
+            throw std::logic_error(info_.name + "." + last().name + ": only a reference can be required");
+        last().required = true;
         return *this;
     }
 
@@ -346,12 +389,26 @@ public:
     }
 
 private:
-    static std::string joinChoices(const std::vector<std::string>& c) {
-        std::string s;
-        for (size_t i = 0; i < c.size(); ++i) s += (i ? ", \"" : "\"") + c[i] + "\"";
-        return s;
+    FieldInfo& last() {
+        if (info_.fields.empty()) throw std::logic_error(info_.name + ": a limit needs a field before it");
+        return info_.fields.back();
+    }
+    // The type (of a list: its items' type) that takes a limit; texts take choices, numbers ranges.
+    FieldType& limitedType(FieldType::Kind wanted, const char* what) {
+        FieldType& t = last().type;
+        FieldType& e = t.kind == FieldType::Kind::List && t.element ? *t.element : t;
+        bool fits = wanted == FieldType::Kind::Text ? e.kind == FieldType::Kind::Text
+                                                    : e.kind == FieldType::Kind::Int || e.kind == FieldType::Kind::Float;
+        if (!fits) throw std::logic_error(info_.name + "." + last().name + ": " + what + " does not fit a field of this kind");
+        return e;
+    }
+    // A fresh instance, whose members are the fields' defaults.
+    const T& prototype() {
+        if (!prototype_) prototype_ = std::make_unique<T>();
+        return *prototype_;
     }
     TypeInfo& info_;
+    std::unique_ptr<T> prototype_;
 };
 
 /// The table of component types by name. Engine components register themselves in
@@ -372,8 +429,11 @@ public:
         } else if constexpr (!std::is_abstract_v<T>) {
             info->create = [](Object&) { return std::make_unique<T>(); };
         }
-        Declaration<T> d(*info);
-        T::declare(d);
+        {
+            Declaration<T> d(*info);
+            T::declare(d);
+        }
+        detail::enforceLimits(*info);
         return insert(std::move(info));
     }
 

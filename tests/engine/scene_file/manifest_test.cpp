@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "behaviours.h"
 #include "engine/scene_file.h"
@@ -157,6 +159,51 @@ TEST(CheckManifest, AFaultInASharedFileIsToldOnceNamingTheScenesThatUseIt) {
     }
     EXPECT_TRUE(d.items[0].format().ends_with("(did you mean \"sprite\"?) (used by scenes \"a\", \"b\", \"c\")"))
         << d.items[0].format();
+}
+
+TEST(CheckManifest, ReportsMissingRequiredReferencesAndValuesOutsideTheDeclaredLimits) {
+    registerGameTypes();
+    Diagnostics d = checkManifest(fixture("limits/manifest.json"));
+    struct Expect {
+        const char* field;
+        const char* message;
+    };
+    const Expect expected[] = {
+        {"sceneFileNeeds.speed", "expected a number from 0 to 10, found 12 (the default is 1)"},
+        {"sceneFileNeeds.gear", "\"turbo\" is not one of \"slow\", \"fast\""},
+        {"sceneFileNeeds.anchor", "not set: sceneFileNeeds always uses it (an object path)"},
+    };
+    ASSERT_EQ(d.items.size(), std::size(expected)) << d.format();
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Diagnostic& e = d.items[i];
+        EXPECT_EQ(normal(e.file), normal(fixture("limits/scenes/gate.json")));
+        EXPECT_EQ(e.object, "Gate");
+        EXPECT_EQ(e.field, expected[i].field);
+        EXPECT_EQ(e.message, expected[i].message);
+    }
+}
+
+TEST(CheckManifest, FindsALevelBallWithoutTheReferencesItAlwaysUses) {
+    registerGameTypes();
+    // The shipped level pieces, with a ball whose flag and star counter are taken away.
+    const std::string content = PLIMO_CONTENT_DIR;
+    test::TempDir dir;
+    std::ofstream(dir.file("manifest.json")) << R"({ "scenes": [ { "name": "level", "file": "level.json" } ] })";
+    std::ofstream(dir.file("level.json"))
+        << "{ \"include\": [\"" << content << "/templates/level_props.json\", \"" << content
+        << "/templates/level_ui.json\"],\n"
+           "  \"objects\": [ { \"name\": \"Player\", \"template\": \"" << content << "/templates/level_ball.json\",\n"
+           "    \"components\": [ { \"type\": \"player\", \"Flag\": null, \"StarText\": null, \"Yay\": null } ] } ] }\n";
+    Diagnostics d = checkManifest(dir.file("manifest.json"));
+    std::vector<std::string> fields;
+    for (const Diagnostic& e : d.items) {
+        EXPECT_EQ(normal(e.file), normal(dir.file("level.json"))) << e.format();
+        EXPECT_EQ(e.object, "Player") << e.format();
+        EXPECT_NE(e.message.find("not set: player always uses it"), std::string::npos) << e.format();
+        fields.push_back(e.field);
+    }
+    // "Yay" is used only when a spring is touched at a death: optional.
+    EXPECT_EQ(fields, (std::vector<std::string>{"player.Flag", "player.StarText"}));
 }
 
 TEST(CheckManifest, DefaultManifestFollowsTheEnvironment) {

@@ -1,4 +1,5 @@
-// Test behaviours for scene files: one with a field of every kind, one with run-time lookups.
+// Test behaviours for scene files: one with a field of every kind, one with run-time lookups,
+// one whose declaration limits its fields.
 #pragma once
 
 #include <string>
@@ -59,10 +60,39 @@ public:
     Object* target = nullptr;
 };
 
+/// Says more of its fields than their kinds: references it always uses, ranges, choices.
+class SceneFileNeeds : public Behaviour {
+public:
+    static constexpr const char* kType = "sceneFileNeeds";
+    static void declare(Declaration<SceneFileNeeds>& d) {
+        d.field("anchor", &SceneFileNeeds::anchor)
+            .required()
+            .field("stops", &SceneFileNeeds::stops)
+            .required()
+            .field("spare", &SceneFileNeeds::spare)
+            .field("speed", &SceneFileNeeds::speed)
+            .range(0, 10)
+            .field("lives", &SceneFileNeeds::lives)
+            .atLeast(0)
+            .field("mix", &SceneFileNeeds::mix)
+            .range(0, 1)
+            .field("gear", &SceneFileNeeds::gear)
+            .choices({"slow", "fast"});
+    }
+    Object* anchor = nullptr;
+    std::vector<Object*> stops;
+    Object* spare = nullptr;  // optional
+    float speed = 1.0f;
+    int lives = 3;
+    std::vector<float> mix;
+    std::string gear = "slow";
+};
+
 inline void registerSceneFileProbes() {
     registerEngineComponents();
     registerOnce<SceneFileProbe>();
     registerOnce<SceneFileSeeker>();
+    registerOnce<SceneFileNeeds>();
 }
 
 inline std::string fixture(const std::string& rel) {

@@ -200,6 +200,35 @@ TEST_F(SceneFileLoad, AnimationTrackTargetsStayChildPaths) {
     EXPECT_EQ(clips[0].tracks[0].target, "Player/Eye");
 }
 
+TEST_F(SceneFileTest, OverrideChangesIncludedObjectsInPlace) {
+    load(fixture("good/override.json"));
+    ASSERT_TRUE(diags.empty()) << all();
+    // Changed where the include put them, not copied: no second Canvas or Score.
+    std::vector<std::string> roots;
+    for (Object* r : h.scene().roots()) roots.push_back(r->name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"Score", "Canvas", "Watcher"}));
+
+    expectNear(at("Canvas").localPosition(), {0, 0, 1});
+    EXPECT_EQ(comp<Canvas>("Canvas").sortOrder, 3);
+    int canvases = 0;
+    for (const auto& c : at("Canvas").components()) canvases += dynamic_cast<Canvas*>(c.get()) ? 1 : 0;
+    EXPECT_EQ(canvases, 1);
+    // What the override does not mention keeps the include's values.
+    EXPECT_EQ(comp<Slider>("Canvas/Panel/Volume").value(), 5.0f);
+    std::vector<std::string> panel;
+    for (Object* c : at("Canvas/Panel").children()) panel.push_back(c->name());
+    EXPECT_EQ(panel, (std::vector<std::string>{"Restart", "Volume", "Help"}));
+
+    auto& added = comp<SceneFileProbe>("Canvas");
+    EXPECT_EQ(added.count, 2);
+    EXPECT_EQ(added.target, &at("Canvas/Panel/Help"));
+    EXPECT_EQ(SceneFileProbe::setUps, 2);  // Watcher's and the one the override added
+
+    // The score comes from a file the HUD includes: the scene reaches it all the same.
+    EXPECT_EQ(comp<Text>("Score").text, "99");
+    EXPECT_EQ(comp<Text>("Score").align, "right");
+}
+
 TEST_F(SceneFileTest, CheckOnlyBuildsAndSetsFieldsWithoutSetUp) {
     load(fixture("good/level.json"), SceneLoadOptions{false});
     ASSERT_TRUE(diags.empty()) << all();
@@ -278,6 +307,22 @@ const BrokenCase kBroken[] = {
     {"component_not_object.json", "", "Box", "components[0]", "expected a component {\"type\": ...}, found a text"},
     {"component_no_type.json", "", "Box", "components[0]", "the component has no \"type\""},
     {"children_not_list.json", "", "Box", "children", "expected a list of objects, found an object"},
+    {"required_missing.json", "", "Box", "sceneFileNeeds.anchor", "not set: sceneFileNeeds always uses it (an object path)"},
+    {"required_null.json", "", "Box", "sceneFileNeeds.anchor", "not set: sceneFileNeeds always uses it"},
+    {"required_null.json", "", "Box", "sceneFileNeeds.stops", "item 1 is not set: sceneFileNeeds uses every item (an object path)"},
+    // Left out by both the template and the copy: told at the entry that placed the copy.
+    {"required_in_copy.json", "", "Copy", "sceneFileNeeds.anchor", "not set: sceneFileNeeds always uses it"},
+    {"out_of_range.json", "", "Fast", "sceneFileNeeds.speed", "expected a number from 0 to 10, found 12 (the default is 1)"},
+    {"out_of_range.json", "", "Dead", "sceneFileNeeds.lives", "expected a whole number of 0 or more, found -1 (the default is 3)"},
+    {"out_of_range.json", "", "Mix", "sceneFileNeeds.mix", "item 1: expected a number from 0 to 1, found 2"},
+    {"out_of_range.json", "", "Gear", "sceneFileNeeds.gear", "\"fsat\" is not one of \"slow\", \"fast\" (did you mean \"fast\"?)"},
+    {"override_unknown.json", "", "Canvs", "name",
+     "no included file has a root object named \"Canvs\" (did you mean \"Canvas\"?); an override changes one of those"},
+    {"override_ambiguous.json", "", "Twin", "name",
+     "the included files have 2 root objects named \"Twin\", so this override cannot tell which one to change"},
+    {"override_template.json", "", "Canvas", "template", "an override changes an included object; it cannot name a template"},
+    {"override_no_name.json", "", "", "override[0]", "an override needs the \"name\" of the included object it changes"},
+    {"override_field.json", "", "Canvas/Pause", "rect.sise", "rect has no field \"sise\" (did you mean \"size\"?)"},
     {"top_level_list.json", "", "", "", "a content file holds {\"include\": [...], \"objects\": [...]}, found a list"},
 };
 
@@ -322,6 +367,19 @@ TEST_F(SceneFileTest, EveryErrorOfAFileComesOutOfOneLoad) {
     EXPECT_EQ(SceneFileProbe::setUps, 0);
     // The objects are there, so later errors could name them; nothing was attached or set up.
     EXPECT_NE(h.scene().findPath("Player"), nullptr);
+}
+
+TEST_F(SceneFileTest, ARequiredReferenceThatIsRefusedIsToldOnceAndAnOptionalOneNever) {
+    loadText(R"({ "objects": [ { "name": "Box", "components": [
+                  { "type": "sceneFileNeeds", "anchor": "Bxo", "stops": ["Box"] } ] } ] })");
+    ASSERT_EQ(diags.items.size(), 1u) << all();  // nothing about "spare", nor "anchor" twice
+    EXPECT_EQ(diags.items[0].field, "sceneFileNeeds.anchor");
+    EXPECT_NE(diags.items[0].message.find("no object named \"Bxo\" (did you mean \"Box\"?)"), std::string::npos) << all();
+}
+
+TEST_F(SceneFileTest, AComponentSwitchedOffIsNotCheckedForRequiredReferences) {
+    loadText(R"({ "objects": [ { "name": "Box", "components": [ { "type": "sceneFileNeeds", "enabled": false } ] } ] })");
+    EXPECT_TRUE(diags.empty()) << all();
 }
 
 TEST_F(SceneFileTest, AnErrorInATemplateIsReportedOnceAtTheTemplateNamingTheScene) {

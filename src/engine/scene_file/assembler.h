@@ -1,0 +1,59 @@
+// Building a scene from its object entries: objects and components first, then every field
+// (references resolved, now that every object exists), then what the components'
+// declarations promise: required references set, run-time lookups there. Faults go to the
+// Reporter.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/scene_file/path_index.h"
+#include "engine/scene_file/reporter.h"
+#include "engine/scene_file/specs.h"
+#include "engine/scene_runtime.h"
+
+namespace plimo::scenefile {
+
+class SceneAssembler {
+public:
+    SceneAssembler(SceneRuntime& scene, Reporter& reporter) : scene_(scene), reporter_(reporter) {}
+
+    void build(std::vector<ObjSpec>& roots);
+
+private:
+    struct ScopeEntry {
+        const SourceFile* file;
+        Object* root;
+        const std::string* rootName;
+    };
+
+    struct PendingField {
+        Component* component;
+        FieldSpec* field;
+        Object* scope;
+        const std::string* scopeName;
+    };
+
+    struct PendingComponent {
+        Component* component;
+        CompSpec* entry;
+        const Origin* object;  // the entry that placed the object, for fields nobody wrote
+    };
+
+    void createTree(ObjSpec& s, Object* parent, int depth);
+    void setFields();
+    void checkRequired();
+    void checkLookups();
+
+    SceneRuntime& scene_;
+    Reporter& reporter_;
+    std::vector<Object*> created_;
+    std::vector<ScopeEntry> scopeStack_;
+    std::vector<PendingComponent> components_;
+    std::vector<PendingField> fields_;
+    std::unordered_set<const FieldSpec*> refused_;  // told already: not told again as missing
+    PathIndex paths_;
+};
+
+}  // namespace plimo::scenefile

@@ -1,0 +1,68 @@
+// `plimo check`: every scene of a manifest built without running, every content error told.
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/components.h"
+#include "engine/scene_file.h"
+#include "engine/scene_file/suggestions.h"
+#include "engine/store/memory_prefs.h"
+
+namespace plimo {
+
+namespace {
+using scenefile::q;
+}  // namespace
+
+Diagnostics checkManifest(const std::string& path) {
+    registerEngineComponents();
+    Diagnostics out;
+    Manifest m = loadManifest(path, out);
+    MemoryPrefs prefs;
+    RuntimeOptions options;
+    options.prefs = &prefs;
+    Runtime runtime(options);
+    runtime.setManifest(m);
+    Diagnostics sceneDiags;
+    runtime.setSceneBuilder([&sceneDiags](SceneRuntime& scene, const Manifest& manifest, int index) {
+        loadSceneFile(scene, manifest.filePath(index), sceneDiags, SceneLoadOptions{false});
+    });
+    // A fault in a template or included file is found once per scene that uses it; it is
+    // told once, naming every one of those scenes.
+    struct Shared {
+        size_t at;
+        std::vector<std::string> scenes;
+    };
+    std::map<std::string, Shared> shared;
+    for (int i = 0; i < static_cast<int>(m.scenes.size()); ++i) {
+        sceneDiags.items.clear();
+        try {
+            runtime.startScene(i);
+        } catch (const std::exception& e) {
+            Diagnostic d;
+            d.file = m.filePath(i);
+            d.message = e.what();
+            sceneDiags.add(std::move(d));
+        }
+        for (Diagnostic& d : sceneDiags.items) {
+            if (d.usedBy.empty()) {
+                out.add(std::move(d));
+                continue;
+            }
+            d.usedBy.clear();
+            auto [it, fresh] = shared.try_emplace(d.format(), Shared{out.items.size(), {}});
+            std::vector<std::string>& scenes = it->second.scenes;
+            if (scenes.empty() || scenes.back() != m.scenes[i].name) scenes.push_back(m.scenes[i].name);
+            if (fresh) out.add(std::move(d));
+        }
+    }
+    for (const auto& [text, s] : shared) {
+        std::string& by = out.items[s.at].usedBy;
+        by = s.scenes.size() == 1 ? "scene " : "scenes ";
+        for (size_t k = 0; k < s.scenes.size(); ++k) by += (k ? ", " : "") + q(s.scenes[k]);
+    }
+    return out;
+}
+
+}  // namespace plimo
