@@ -250,14 +250,14 @@ void Animator::declare(Declaration<Animator>& d) {
         .custom("clips", "a list of clips {\"name\", \"when\", \"loop\", \"length\", \"tracks\", \"events\"}",
                 [](Animator& a, const Value& v) -> std::string {
                     if (v.kind != Value::Kind::List) return detail::expectKind(v, "a list of clips");
-                    std::vector<AnimClip> clips;
+                    std::vector<AnimClip> parsed;
                     for (const Value& item : v.list) {
                         AnimClip c;
                         std::string err = parseClip(item, c);
                         if (!err.empty()) return err;
-                        clips.push_back(std::move(c));
+                        parsed.push_back(std::move(c));
                     }
-                    a.clips = std::move(clips);
+                    a.clips = std::move(parsed);
                     return {};
                 },
                 [](const Animator& a) {

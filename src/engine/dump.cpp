@@ -32,6 +32,8 @@ json number(double v) {
     return shortest;
 }
 
+json number(float v) { return number(static_cast<double>(v)); }
+
 json integer(double v) {
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.0e15) return static_cast<std::int64_t>(v);
     return number(v);

@@ -493,7 +493,7 @@ void SceneRuntime::runInputPhase() {
 }
 
 void SceneRuntime::runPhysics() {
-    constexpr double step = Physics::kStep;
+    constexpr double step = static_cast<double>(Physics::kStep);
     accumulator_ += static_cast<double>(dt_);
     // The tiny slack keeps 50 frames of 0.02 s from losing a step to rounding.
     while (accumulator_ >= step - 1e-9) {

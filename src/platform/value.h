@@ -73,7 +73,7 @@ inline Value::~Value() = default;
 inline Value Value::none() { return {}; }
 inline Value Value::of(bool b) { Value v; v.kind = Kind::Bool; v.boolean = b; return v; }
 inline Value Value::of(int n) { Value v; v.kind = Kind::Number; v.number = n; return v; }
-inline Value Value::of(float n) { Value v; v.kind = Kind::Number; v.number = n; return v; }
+inline Value Value::of(float n) { Value v; v.kind = Kind::Number; v.number = static_cast<double>(n); return v; }
 inline Value Value::of(double n) { Value v; v.kind = Kind::Number; v.number = n; return v; }
 inline Value Value::of(std::string s) { Value v; v.kind = Kind::Text; v.text = std::move(s); return v; }
 inline Value Value::of(const char* s) { return of(std::string(s)); }

@@ -15,8 +15,20 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(PLIMO_TEST_DIR).parent_path() / "src";
 
-// Folders of game logic: they may include each other, platform/ and the standard library.
-const std::vector<std::string> kLogicFolders = {"ball", "camera", "menus", "demo", "hazards", "state", "services", "rope"};
+// Folders of game logic (the build's own list): they may include each other, platform/ and the
+// standard library.
+std::vector<std::string> logicFolders() {
+    std::vector<std::string> out;
+    std::string list = PLIMO_LOGIC_FOLDERS;
+    for (size_t start = 0; start <= list.size();) {
+        size_t semi = list.find(',', start);
+        if (semi == std::string::npos) semi = list.size();
+        if (semi > start) out.push_back(list.substr(start, semi - start));
+        start = semi + 1;
+    }
+    return out;
+}
+const std::vector<std::string> kLogicFolders = logicFolders();
 // Libraries only the engine, the front end and the command may see.
 const std::vector<std::string> kLibraries = {"box2d/", "SDL", "sqlite3", "nlohmann/", "gtest/", "benchmark/"};
 
@@ -92,6 +104,7 @@ TEST(Layers, EveryIncludeKeepsToItsLayer) {
         }
     }
     EXPECT_GT(files, 50) << "the source tree was not found where the test looks";
+    EXPECT_GE(kLogicFolders.size(), 5u) << "the build's list of logic folders did not arrive";
 }
 
 TEST(Layers, TheCheckSeesABreach) {

@@ -53,7 +53,8 @@ Diagnostics checkManifest(const std::string& path) {
             d.usedBy.clear();
             auto [it, fresh] = shared.try_emplace(d.format(), Shared{out.items.size(), {}});
             std::vector<std::string>& scenes = it->second.scenes;
-            if (scenes.empty() || scenes.back() != m.scenes[i].name) scenes.push_back(m.scenes[i].name);
+            const std::string& scene = m.scenes[static_cast<size_t>(i)].name;
+            if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
             if (fresh) out.add(std::move(d));
         }
     }

@@ -88,7 +88,7 @@ Manifest loadManifest(const std::string& path, Diagnostics& out) {
                 ok = false;
             }
         }
-        auto text = [&](const char* key) -> std::optional<std::string> {
+        auto textOf = [&](const char* key) -> std::optional<std::string> {
             JV v = e.find(key);
             if (!v.valid()) {
                 fail(slot, std::string("the scene entry has no \"") + key + "\"");
@@ -100,8 +100,8 @@ Manifest loadManifest(const std::string& path, Diagnostics& out) {
             }
             return v.str();
         };
-        auto name = text("name");
-        auto file = text("file");
+        auto name = textOf("name");
+        auto file = textOf("file");
         if (name) {
             allNames.push_back(*name);
             auto [at, fresh] = seenNames.try_emplace(*name, i);

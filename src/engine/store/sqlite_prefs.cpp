@@ -503,7 +503,7 @@ void SqlitePrefs::write(const Entry& e) {
     case Kind::Float:
         sqlite3_bind_int(s, 2, kStoredFloat);
         sqlite3_bind_int64(s, 3, static_cast<int32_t>(std::bit_cast<uint32_t>(e.floatValue)));
-        sqlite3_bind_double(s, 4, e.floatValue);  // NaN becomes NULL here; the bits in ival keep it
+        sqlite3_bind_double(s, 4, static_cast<double>(e.floatValue));  // NaN becomes NULL here; the bits in ival keep it
         sqlite3_bind_null(s, 5);
         break;
     case Kind::Text:
