@@ -3,7 +3,7 @@
 
 PLIMO_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libbox2d-dev nlohmann-json3-dev libsqlite3-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core)
-PLIMO_TEST_PACKAGES=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xauth)
+PLIMO_TEST_PACKAGES=(googletest libgtest-dev clang clang-format libclang-rt-14-dev xvfb xauth git)
 PLIMO_BENCH_PACKAGES=(libbenchmark-dev)
 
 # ensure_packages PKG... : installs those not installed yet (through sudo when not root). Says
