@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/strings.h"
+
 namespace plimo::scenefile {
 
-/// The name in double quotes, as messages show names.
-inline std::string q(std::string_view s) { return "\"" + std::string(s) + "\""; }
+/// The name in double quotes, as messages show names (the engine's one quoting helper).
+inline std::string q(std::string_view s) { return inQuotes(s); }
 
 /// Case-insensitive edit distance, giving up above `limit`.
 int editDistance(std::string_view a, std::string_view b, int limit);
