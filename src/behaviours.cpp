@@ -8,6 +8,9 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/coronalaser.h"
+#include "hazards/lazer.h"
+#include "hazards/resetsound.h"
 #include "menus/levelpicker.h"
 
 namespace plimo {
@@ -23,6 +26,9 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
     registry.behaviour<levelpicker>();
+    registry.behaviour<resetsound>();
+    registry.behaviour<lazer>();
+    registry.behaviour<coronalaser>();
 }
 
 }  // namespace plimo
