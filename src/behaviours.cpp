@@ -8,6 +8,8 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/RemoveWood.h"
+#include "hazards/downsect.h"
 #include "menus/levelpicker.h"
 
 namespace plimo {
@@ -23,6 +25,9 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
     registry.behaviour<levelpicker>();
+    // Platforms, doors and props.
+    registry.behaviour<downsect>();
+    registry.behaviour<RemoveWood>();
 }
 
 }  // namespace plimo
