@@ -9,7 +9,10 @@
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
 #include "hazards/RemoveWood.h"
+#include "hazards/de.h"
 #include "hazards/downsect.h"
+#include "hazards/jumppl.h"
+#include "hazards/keydoor.h"
 #include "menus/levelpicker.h"
 
 namespace plimo {
@@ -28,6 +31,9 @@ void registerBehaviours(Registry& registry) {
     // Platforms, doors and props.
     registry.behaviour<downsect>();
     registry.behaviour<RemoveWood>();
+    registry.behaviour<keydoor>();
+    registry.behaviour<jumppl>();
+    registry.behaviour<de>();
 }
 
 }  // namespace plimo
