@@ -8,11 +8,16 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/CloudStorm.h"
 #include "hazards/RemoveWood.h"
+#include "hazards/ballon.h"
+#include "hazards/ballonmove.h"
 #include "hazards/de.h"
 #include "hazards/downsect.h"
 #include "hazards/jumppl.h"
 #include "hazards/keydoor.h"
+#include "hazards/playercoll.h"
+#include "hazards/rotate.h"
 #include "menus/levelpicker.h"
 
 namespace plimo {
@@ -34,6 +39,11 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<keydoor>();
     registry.behaviour<jumppl>();
     registry.behaviour<de>();
+    registry.behaviour<CloudStorm>();
+    registry.behaviour<ballon>();
+    registry.behaviour<ballonmove>();
+    registry.behaviour<rotate>();
+    registry.behaviour<playercoll>();
 }
 
 }  // namespace plimo
