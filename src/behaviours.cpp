@@ -8,9 +8,19 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/CloudStorm.h"
+#include "hazards/RemoveWood.h"
+#include "hazards/ballon.h"
+#include "hazards/ballonmove.h"
 #include "hazards/coronalaser.h"
+#include "hazards/de.h"
+#include "hazards/downsect.h"
+#include "hazards/jumppl.h"
+#include "hazards/keydoor.h"
 #include "hazards/lazer.h"
+#include "hazards/playercoll.h"
 #include "hazards/resetsound.h"
+#include "hazards/rotate.h"
 #include "menus/levelpicker.h"
 
 namespace plimo {
@@ -26,9 +36,21 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
     registry.behaviour<levelpicker>();
+    // Timed lasers.
     registry.behaviour<resetsound>();
     registry.behaviour<lazer>();
     registry.behaviour<coronalaser>();
+    // Platforms, doors and props.
+    registry.behaviour<downsect>();
+    registry.behaviour<RemoveWood>();
+    registry.behaviour<keydoor>();
+    registry.behaviour<jumppl>();
+    registry.behaviour<de>();
+    registry.behaviour<CloudStorm>();
+    registry.behaviour<ballon>();
+    registry.behaviour<ballonmove>();
+    registry.behaviour<rotate>();
+    registry.behaviour<playercoll>();
 }
 
 }  // namespace plimo
