@@ -8,6 +8,8 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/coronaenemy.h"
+#include "hazards/updown.h"
 #include "menus/levelpicker.h"
 
 namespace plimo {
@@ -23,6 +25,8 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
     registry.behaviour<levelpicker>();
+    registry.behaviour<coronaenemy>();
+    registry.behaviour<updown>();
 }
 
 }  // namespace plimo
