@@ -8,6 +8,7 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/EnemyFlower.h"
 #include "hazards/coronaenemy.h"
 #include "hazards/updown.h"
 #include "menus/levelpicker.h"
@@ -27,6 +28,7 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<levelpicker>();
     registry.behaviour<coronaenemy>();
     registry.behaviour<updown>();
+    registry.behaviour<EnemyFlower>();
 }
 
 }  // namespace plimo

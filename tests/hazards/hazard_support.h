@@ -27,6 +27,32 @@ struct HazardRun {
         h.runtime.startScene("hazards");
     }
 
+    /// A scene given as text, for content faults: its load errors stop the scene at its start.
+    struct Text {
+        std::string json;
+    };
+    explicit HazardRun(const Text& scene) : dt(kFrame) {
+        registerBehaviours(registry());
+        Manifest m;
+        m.scenes.push_back({"inline", "inline.json"});
+        m.first = "inline";
+        h.runtime.setManifest(m);
+        h.runtime.setSceneBuilder([json = scene.json](SceneRuntime& s, const Manifest&, int) {
+            Diagnostics d;
+            loadSceneText(s, json, "inline.json", d);
+            if (!d.empty()) throw ContentError(d.format());
+        });
+        try {
+            h.runtime.startScene("inline");
+        } catch (const ContentError& e) {
+            loadError = e.what();
+        }
+    }
+    std::string loadError;  ///< the messages of a scene that could not be built
+
+    /// Why the scene stopped: its load errors, or the content error of a frame.
+    std::string stopped() const { return loadError.empty() ? h.runtime.stopMessage() : loadError; }
+
     static constexpr float kFrame = 1.0f / 60.0f;
 
     Object& obj(const std::string& path) {
