@@ -10,6 +10,7 @@
 #include "demo/DemoBall.h"
 #include "hazards/EnemyFlower.h"
 #include "hazards/coronaenemy.h"
+#include "hazards/remoBullet.h"
 #include "hazards/updown.h"
 #include "menus/levelpicker.h"
 
@@ -29,6 +30,7 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<coronaenemy>();
     registry.behaviour<updown>();
     registry.behaviour<EnemyFlower>();
+    registry.behaviour<remoBullet>();
 }
 
 }  // namespace plimo
