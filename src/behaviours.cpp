@@ -10,6 +10,8 @@
 #include "demo/DemoBall.h"
 #include "hazards/EnemyFlower.h"
 #include "hazards/coronaenemy.h"
+#include "hazards/enemycontroller.h"
+#include "hazards/gulle.h"
 #include "hazards/remoBullet.h"
 #include "hazards/updown.h"
 #include "menus/levelpicker.h"
@@ -31,6 +33,8 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<updown>();
     registry.behaviour<EnemyFlower>();
     registry.behaviour<remoBullet>();
+    registry.behaviour<gulle>();
+    registry.behaviour<enemycontroller>();
 }
 
 }  // namespace plimo
