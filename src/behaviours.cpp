@@ -11,6 +11,7 @@
 #include "hazards/EnemyFlower.h"
 #include "hazards/coronaenemy.h"
 #include "hazards/enemycontroller.h"
+#include "hazards/fish.h"
 #include "hazards/gulle.h"
 #include "hazards/remoBullet.h"
 #include "hazards/updown.h"
@@ -35,6 +36,7 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<remoBullet>();
     registry.behaviour<gulle>();
     registry.behaviour<enemycontroller>();
+    registry.behaviour<fish>();
 }
 
 }  // namespace plimo
