@@ -26,15 +26,15 @@ void coronaenemy::CoronaMovement() {
     else if (leftdirection) move(coronavirusSpeed, -Rseed, false);
 }
 
-void coronaenemy::move(float dx, float spin, bool mirroredForIssalynghos) {
+void coronaenemy::move(float dx, float spin, bool movingLeft) {
     Object& self = object();
     Vec3 at = self.position();
     self.setPosition({at.x + dx, at.y, at.z});
     // About the world's z axis, so that a facing set by a parent does not tilt the roll.
     self.setRotation(Quat::axisAngle({0, 0, 1}, spin) * self.rotation());
     // A facing mode replaces the roll in every frame; set in this order, bird wins.
-    if (issalynghos) self.setRotation(mirroredForIssalynghos ? kMirrored : kFacing);
-    if (bird) self.setRotation(mirroredForIssalynghos ? kFacing : kMirrored);
+    if (issalynghos) self.setRotation(movingLeft ? kMirrored : kFacing);
+    if (bird) self.setRotation(movingLeft ? kFacing : kMirrored);
 }
 
 }  // namespace plimo

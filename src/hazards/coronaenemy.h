@@ -40,7 +40,7 @@ public:
     void CoronaMovement();
 
 private:
-    void move(float dx, float spin, bool mirroredForIssalynghos);
+    void move(float dx, float spin, bool movingLeft);
 };
 
 }  // namespace plimo
