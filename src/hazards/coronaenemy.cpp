@@ -30,7 +30,7 @@ void coronaenemy::move(float dx, float spin, bool movingLeft) {
     Object& self = object();
     Vec3 at = self.position();
     self.setPosition({at.x + dx, at.y, at.z});
-    // About the world's z axis, so that a facing set by a parent does not tilt the roll.
+    // About the world's z axis, not the enemy's own, whatever way it faces.
     self.setRotation(Quat::axisAngle({0, 0, 1}, spin) * self.rotation());
     // A facing mode replaces the roll in every frame; set in this order, bird wins.
     if (issalynghos) self.setRotation(movingLeft ? kMirrored : kFacing);
