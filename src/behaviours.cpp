@@ -9,18 +9,25 @@
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
 #include "hazards/CloudStorm.h"
+#include "hazards/EnemyFlower.h"
 #include "hazards/RemoveWood.h"
 #include "hazards/ballon.h"
 #include "hazards/ballonmove.h"
+#include "hazards/coronaenemy.h"
 #include "hazards/coronalaser.h"
 #include "hazards/de.h"
 #include "hazards/downsect.h"
+#include "hazards/enemycontroller.h"
+#include "hazards/fish.h"
+#include "hazards/gulle.h"
 #include "hazards/jumppl.h"
 #include "hazards/keydoor.h"
 #include "hazards/lazer.h"
 #include "hazards/playercoll.h"
+#include "hazards/remoBullet.h"
 #include "hazards/resetsound.h"
 #include "hazards/rotate.h"
+#include "hazards/updown.h"
 #include "menus/levelpicker.h"
 
 namespace plimo {
@@ -51,6 +58,14 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<ballonmove>();
     registry.behaviour<rotate>();
     registry.behaviour<playercoll>();
+    // Enemies and projectiles.
+    registry.behaviour<coronaenemy>();
+    registry.behaviour<updown>();
+    registry.behaviour<EnemyFlower>();
+    registry.behaviour<remoBullet>();
+    registry.behaviour<gulle>();
+    registry.behaviour<enemycontroller>();
+    registry.behaviour<fish>();
 }
 
 }  // namespace plimo
