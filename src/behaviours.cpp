@@ -8,6 +8,7 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/boss.h"
 #include "menus/levelpicker.h"
 
 namespace plimo {
@@ -23,6 +24,7 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
     registry.behaviour<levelpicker>();
+    registry.behaviour<boss>();
 }
 
 }  // namespace plimo
