@@ -8,6 +8,7 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/BossLase.h"
 #include "hazards/boss.h"
 #include "menus/levelpicker.h"
 
@@ -25,6 +26,7 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<followposition>();
     registry.behaviour<levelpicker>();
     registry.behaviour<boss>();
+    registry.behaviour<BossLase>();
 }
 
 }  // namespace plimo
