@@ -85,20 +85,43 @@ TEST(BossLaseBeam, LeavingStopsTheHumAtOnceButTheBeamGlowsOnUntilOnePointNineSec
 
 // --- the drain ------------------------------------------------------------------------------
 
-TEST(BossLaseDrain, ElevenHundredTwelveEngagedFramesKillIt) {
+struct RateCase {
+    const char* name;
+    float frameTime;
+    int beamFrames;  ///< frames from coming in to the beam: 1.9 s, rounded up to whole frames
+};
+class BossLaseAtRate : public ::testing::TestWithParam<RateCase> {};
+
+// The charge counts game time; the drain counts frames, so a faster display kills the boss
+// sooner: 1112 frames are 18.5 s at 60 Hz, 37.1 s at 30 Hz and 9.3 s at 120 Hz.
+TEST_P(BossLaseAtRate, TheBeamComesAfterOnePointNineSecondsAndElevenHundredTwelveFramesKill) {
+    const RateCase& c = GetParam();
     LaserArena a;
+    a.frameTime = c.frameTime;
     a.enter();
+    const double entered = a.h.scene().time();
     int frames = 1;  // the frame that saw the ball come in drains already
+    a.run(c.beamFrames - 1);
+    frames += c.beamFrames - 1;
+    EXPECT_FALSE(a.beamOn()) << "not one frame early";
+    a.run(1);
+    ++frames;
+    EXPECT_TRUE(a.beamOn());
     while (a.b().bossHealt > 0.0f && frames < 2000) {
         a.run(1);
         ++frames;
     }
     EXPECT_EQ(frames, 1112);
+    EXPECT_NEAR(a.h.scene().time() - entered, 1111 * static_cast<double>(c.frameTime), 1e-3);
     EXPECT_FALSE(a.pl().isdeath);
     EXPECT_FALSE(a.b().isbossdeath) << "the death check comes before the drain in a frame";
     a.run(1);
     EXPECT_TRUE(a.b().isbossdeath);
 }
+INSTANTIATE_TEST_SUITE_P(Table, BossLaseAtRate,
+                         ::testing::Values(RateCase{"At60Hz", 1.0f / 60, 114}, RateCase{"At30Hz", 1.0f / 30, 57},
+                                           RateCase{"At120Hz", 1.0f / 120, 228}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct DrainCase {
     const char* name;

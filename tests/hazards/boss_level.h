@@ -30,9 +30,11 @@ struct BossLevel {
     }
 
     static constexpr float kFrame = 1.0f / 60.0f;
-    /// Frames of the game's real 1/60 s; fails on a stopped scene.
+    /// The frame time of run(): the game's real 1/60 s, or another display's.
+    float frameTime = kFrame;
+    /// Frames of `frameTime`; fails on a stopped scene.
     void run(int frames = 1) {
-        for (int i = 0; i < frames; ++i) h.runtime.frame(kFrame, Input());
+        for (int i = 0; i < frames; ++i) h.runtime.frame(frameTime, Input());
         ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
     }
     /// Frames until a physics step has run: the frame that answers a contact made before it.
