@@ -8,11 +8,13 @@
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
 #include "demo/DemoBall.h"
+#include "hazards/BossLase.h"
 #include "hazards/CloudStorm.h"
 #include "hazards/EnemyFlower.h"
 #include "hazards/RemoveWood.h"
 #include "hazards/ballon.h"
 #include "hazards/ballonmove.h"
+#include "hazards/boss.h"
 #include "hazards/coronaenemy.h"
 #include "hazards/coronalaser.h"
 #include "hazards/de.h"
@@ -66,6 +68,9 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<gulle>();
     registry.behaviour<enemycontroller>();
     registry.behaviour<fish>();
+    // Bosses.
+    registry.behaviour<boss>();
+    registry.behaviour<BossLase>();
 }
 
 }  // namespace plimo

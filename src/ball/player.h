@@ -10,6 +10,7 @@
 
 namespace plimo {
 
+class boss;
 class camerafollow;
 
 class player : public Behaviour {
@@ -105,7 +106,7 @@ public:
     std::vector<Object*> allStars;
     camerafollow* Maincamera = nullptr;    ///< the camera follow of "Main Camera"
     SoundSource* JumpSound = nullptr;
-    Component* Boss = nullptr;             ///< the boss of the object "Boss"
+    boss* Boss = nullptr;                  ///< the boss of the object "Boss"
     float GetMusicCount = 0.0f;            ///< "Music" read at start
     float GetSoundCount = 0.0f;            ///< "Sound" read at start
 

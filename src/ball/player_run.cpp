@@ -4,6 +4,7 @@
 #include "ball/player.h"
 
 #include "camera/camerafollow.h"
+#include "hazards/boss.h"
 #include "state/characters.h"
 #include "state/language.h"
 #include "state/names.h"
@@ -24,14 +25,8 @@ Text& textOf(const Object& parent, std::string_view childPath) { return parent.r
 }  // namespace
 
 void player::BossEnemy() {
-    Object& bossObject = find(names::Boss);
-    Boss = bossObject.get(names::BossType);
-    if (!Boss) scene().contentError(&bossObject, "player needs a boss on \"Boss\"");
-    const FieldInfo* health = Boss->type().field(names::BossHealthField);
-    if (!health) scene().contentError(&bossObject, "boss has no field \"bossHealt\"");
-    float now = static_cast<float>(health->get(*Boss).number);
-    std::string err = health->set(*Boss, Value::of(now - kBossHitDamage));
-    if (!err.empty()) scene().contentError(&bossObject, err);
+    Boss = &find(names::Boss).require<boss>();
+    Boss->bossHealt -= kBossHitDamage;
     startRoutine(WaitColor());
 }
 

@@ -60,8 +60,4 @@ inline constexpr std::string_view cameratime = "cameratime";
 inline constexpr std::string_view LocketParameter = "Locket";
 inline constexpr std::string_view isBuy = "isBuy";
 
-// Component types and fields the logic reaches by name.
-inline constexpr std::string_view BossType = "boss";
-inline constexpr std::string_view BossHealthField = "bossHealt";
-
 }  // namespace plimo::names

@@ -86,17 +86,22 @@ TEST(PlayerTouches, ACheckpointPlaysItsSoundOnce) {
     EXPECT_EQ(lv.obj("Audio/Checkpoint").require<SoundSource>().playSerial(), before + 1);
 }
 
-TEST(PlayerTouches, EachBumpOfTheBossCostsItFifteen) {
+TEST(PlayerTouches, EachBumpOfTheBossCostsItFifteenAndFlashesIt) {
     Level lv;
     settled(lv);
-    auto health = [&] {
-        Component& boss = *lv.obj("Boss").get("boss");
-        return boss.type().field("bossHealt")->get(boss).number;
-    };
+    const Color& colour = lv.obj("Boss").require<Sprite>().color;
     for (double want : {85.0, 70.0}) {
         lv.touch("Boss");
-        lv.step();
-        EXPECT_DOUBLE_EQ(health(), want);
+        lv.step();  // the bump's step: its flash starts in this frame
+        EXPECT_DOUBLE_EQ(lv.obj("Boss").require<boss>().bossHealt, want);
+        // White after 0.05 s, red after 0.10 s, ..., white again once the flash is over (its
+        // ten waits, each a whole number of frames, end 38 frames after the bump).
+        lv.run(5);
+        EXPECT_EQ(colour, Color::white());
+        lv.run(1);
+        EXPECT_EQ(colour, Color::red());
+        lv.run(34);
+        EXPECT_EQ(colour, Color::white());
         lv.leave("Boss");
         lv.step();
     }

@@ -8,24 +8,16 @@
 #include "ball/player.h"
 #include "behaviours.h"
 #include "engine/scene_file.h"
+#include "hazards/boss.h"
 #include "support/harness.h"
 
 namespace plimo::test {
-
-/// A stand-in for the bullet boss until the game has one: the ball controller reaches the boss
-/// through its declared health field.
-struct StandInBoss : Behaviour {
-    static constexpr const char* kType = "boss";
-    float bossHealt = 100.0f;
-    static void declare(Declaration<StandInBoss>& d) { d.field("bossHealt", &StandInBoss::bossHealt); }
-};
 
 struct Level {
     Harness h;
 
     explicit Level(const std::function<void(Prefs&)>& store = nullptr) {
         registerBehaviours(registry());
-        registerOnce<StandInBoss>();
         if (store) store(*h.prefs);
         Manifest m;
         m.scenes.push_back({"level", std::string(PLIMO_TEST_DIR) + "/ball/fixtures/player_level.json"});
