@@ -17,6 +17,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/frontend_module.h"
 #include "behaviours.h"
 #include "engine/components.h"
 #include "engine/dump.h"
@@ -24,10 +25,8 @@
 #include "engine/input_script.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
-#include "engine/strings.h"
 #include "engine/store/sqlite_prefs.h"
-#include "frontend/shot.h"
-#include "frontend/window.h"
+#include "engine/strings.h"
 #include "platform/errors.h"
 #include "state/prefs_keys.h"
 
@@ -756,6 +755,13 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
 }
 
 int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err) {
+    // Before the run: a missing front end should not cost a whole run to find out.
+    std::string moduleError;
+    const FrontEnd* frontEnd = loadFrontEnd(moduleError);
+    if (!frontEnd) {
+        err << "plimo: " << moduleError << "\n";
+        return kContentError;
+    }
     Session session;
     HeadlessRun r;
     // The layout (a HUD anchored to the edges) is that of the picture from the first frame on.
@@ -765,7 +771,7 @@ int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err
     Runtime& rt = *session.runtime;
     // A scene that stopped is still drawn: the picture shows where it went wrong.
     std::string error;
-    if (!writeShot(rt, options.width, options.height, options.out, error)) {
+    if (!frontEnd->writeShot(rt, options.width, options.height, options.out, error)) {
         err << "plimo: cannot write the picture " << options.out << ": " << error << "\n";
         return kContentError;
     }
@@ -788,7 +794,15 @@ int noDisplay(const std::string& why, std::ostream& err) {
 
 int windowCommand(const PlayOptions& options, std::ostream&, std::ostream& err) {
     std::string why;
-    if (!displayAvailable(&why)) return noDisplay(why, err);
+    // Nothing named to show a window on is known without loading the front end.
+    if (!displayNamed(&why)) return noDisplay(why, err);
+    std::string moduleError;
+    const FrontEnd* frontEnd = loadFrontEnd(moduleError);
+    if (!frontEnd) {
+        err << "plimo: " << moduleError << "\n";
+        return kContentError;
+    }
+    if (!frontEnd->displayAvailable(&why)) return noDisplay(why, err);
     SessionConfig config;
     config.manifestPath = options.manifest ? *options.manifest : defaultManifestPath();
     config.scene = options.scene;
@@ -801,7 +815,7 @@ int windowCommand(const PlayOptions& options, std::ostream&, std::ostream& err) 
     window.fullscreen = options.fullscreen;
     if (options.record) window.recordPath = *options.record;
     if (options.frames) window.maxFrames = *options.frames;
-    return playInWindow(*session.runtime, window);
+    return frontEnd->playInWindow(*session.runtime, window);
 }
 
 int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostream&) {

@@ -58,12 +58,9 @@ std::vector<std::string> splitDrivers(const std::string& list) {
 }  // namespace
 
 bool displayAvailable(std::string* why) {
+    if (!displayNamed(why)) return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         const char* current = SDL_GetCurrentVideoDriver();
         if (current && !drawsNowhere(current)) return true;

@@ -1,6 +1,7 @@
 // The real-time driver: a window, its frame loop, devices and sound.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,16 @@ struct WindowOptions {
     /// device events with it.
     std::function<void(long frame)> beforeFrame;
 };
+
+/// False (with `why`) when neither DISPLAY nor WAYLAND_DISPLAY names a display: the first thing
+/// displayAvailable checks, and one that needs no SDL, so the command can answer it on its own.
+inline bool displayNamed(std::string* why = nullptr) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) return true;
+    if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+}
 
 /// True when a display can be opened (checked without opening a window): the one DISPLAY or
 /// WAYLAND_DISPLAY names, through the drivers SDL_VIDEODRIVER names when set. SDL's drivers
