@@ -361,6 +361,7 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
                 if (spent < kFirstFrameTime) SDL_Delay(static_cast<Uint32>((kFirstFrameTime - spent) * 1000));
             }
         }
+        const Uint64 playEnd = SDL_GetPerformanceCounter();
 
         if (!options.recordPath.empty()) {
             std::ofstream f(options.recordPath, std::ios::binary | std::ios::trunc);
@@ -371,8 +372,7 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
                 if (code == 0) code = 1;
             }
         }
-        if (options.stats)
-            std::cout << frameStatsSummary(times, secondsBetween(playStart, SDL_GetPerformanceCounter())) << std::flush;
+        if (options.stats) std::cout << frameStatsSummary(times, secondsBetween(playStart, playEnd)) << std::flush;
     }
     SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);
