@@ -50,5 +50,6 @@ int main(int argc, char** argv) {
     if (double v = get(m, "BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f\n", v);
     if (double v = get(m, "plimo::BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f\n", v);
     if (double v = get(m, "plimo::BM_LevelLoad"); v >= 0) std::printf("level_load_ms: %.3f\n", v);
+    if (double v = get(m, "BM_ReplayProcess"); v >= 0) std::printf("replay_process_ms: %.2f (target < 20)\n", v);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/frontend_module.h"
 #include "behaviours.h"
 #include "engine/components.h"
 #include "engine/dump.h"
@@ -24,10 +25,8 @@
 #include "engine/input_script.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
-#include "engine/strings.h"
 #include "engine/store/sqlite_prefs.h"
-#include "frontend/shot.h"
-#include "frontend/window.h"
+#include "engine/strings.h"
 #include "platform/errors.h"
 #include "state/prefs_keys.h"
 
@@ -323,6 +322,7 @@ struct AnyOptions {
     std::optional<std::string> size;
     std::optional<std::string> record;
     bool fullscreen = false;
+    bool stats = false;
 };
 
 bool takes(Command c, const std::string& option) {
@@ -331,7 +331,8 @@ bool takes(Command c, const std::string& option) {
     switch (c) {
         case Command::Run: return option == "--frames" || option == "--input" || option == "--dump" || option == "--dump-at";
         case Command::Shot: return option == "--frames" || option == "--input" || option == "--out" || option == "--size";
-        case Command::Play: return option == "--frames" || option == "--record" || option == "--fullscreen";
+        case Command::Play:
+            return option == "--frames" || option == "--record" || option == "--fullscreen" || option == "--stats";
     }
     return false;
 }
@@ -425,6 +426,9 @@ std::optional<AnyOptions> parseOptions(Command cmd, const std::vector<std::strin
             } else if (a == "--fullscreen") {
                 noValue();
                 all.fullscreen = true;
+            } else if (a == "--stats") {
+                noValue();
+                all.stats = true;
             } else {
                 throw UsageFailure{"unexpected argument " + inQuotes(a) + where};
             }
@@ -514,6 +518,7 @@ std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args
     p.frames = all->run.frames;
     p.record = all->record;
     p.fullscreen = all->fullscreen;
+    p.stats = all->stats;
     return p;
 }
 
@@ -540,7 +545,8 @@ std::string usage() {
            "Without a display (DISPLAY and WAYLAND_DISPLAY unset, or the display cannot be\n"
            "opened) plimo and plimo play say so in one line on standard error and exit 1.\n"
            "\n"
-           "exit codes: 0 fine, 1 content errors, unreadable files or no display,\n"
+           "exit codes: 0 fine, 1 content errors, unreadable files, no display or no front\n"
+           "end (plimo-frontend.so, which play and shot load),\n"
            "2 bad command line or input script, 3 the scene stopped with a content error,\n"
            "4 an internal error of plimo (a bug: please report it with the message)\n"
            "\n"
@@ -553,7 +559,8 @@ std::string usage() {
 std::string playUsage() {
     return "usage: plimo play [options]\n"
            "\n"
-           "Plays in a resizable window (F11: full screen) until it is closed or the game quits.\n"
+           "Plays in a resizable window (F11: full screen, F3: the frame-time readout) until it\n"
+           "is closed or the game quits.\n"
            "\n"
            "options:\n"
            "  --scene NAME        the scene to start (default: the manifest's first scene)\n"
@@ -566,6 +573,10 @@ std::string playUsage() {
            "                      'plimo run --input FILE' replays\n"
            "  --frames N          close the window after N frames\n"
            "  --fullscreen        start in full screen\n"
+           "  --stats             show the frame-time readout from the start (frames per\n"
+           "                      second, update and draw times in ms, objects) and, when\n"
+           "                      the play ends, print a summary of every frame's times\n"
+           "                      on standard output\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
@@ -575,6 +586,7 @@ std::string playUsage() {
            "\n"
            "examples:\n"
            "  plimo play --scene demo\n"
+           "  plimo play --scene level1 --stats\n"
            "  plimo play --scene level1 --prefs /tmp/p.sqlite --set GetBtn=1 --record /tmp/level1-run.txt\n";
 }
 
@@ -756,6 +768,13 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
 }
 
 int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err) {
+    // Before the run: a missing front end should not cost a whole run to find out.
+    std::string moduleError;
+    const FrontEnd* frontEnd = loadFrontEnd(moduleError);
+    if (!frontEnd) {
+        err << "plimo: " << moduleError << "\n";
+        return kContentError;
+    }
     Session session;
     HeadlessRun r;
     // The layout (a HUD anchored to the edges) is that of the picture from the first frame on.
@@ -765,7 +784,7 @@ int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err
     Runtime& rt = *session.runtime;
     // A scene that stopped is still drawn: the picture shows where it went wrong.
     std::string error;
-    if (!writeShot(rt, options.width, options.height, options.out, error)) {
+    if (!frontEnd->writeShot(rt, options.width, options.height, options.out, error)) {
         err << "plimo: cannot write the picture " << options.out << ": " << error << "\n";
         return kContentError;
     }
@@ -788,7 +807,15 @@ int noDisplay(const std::string& why, std::ostream& err) {
 
 int windowCommand(const PlayOptions& options, std::ostream&, std::ostream& err) {
     std::string why;
-    if (!displayAvailable(&why)) return noDisplay(why, err);
+    // Nothing named to show a window on is known without loading the front end.
+    if (!displayNamed(&why)) return noDisplay(why, err);
+    std::string moduleError;
+    const FrontEnd* frontEnd = loadFrontEnd(moduleError);
+    if (!frontEnd) {
+        err << "plimo: " << moduleError << "\n";
+        return kContentError;
+    }
+    if (!frontEnd->displayAvailable(&why)) return noDisplay(why, err);
     SessionConfig config;
     config.manifestPath = options.manifest ? *options.manifest : defaultManifestPath();
     config.scene = options.scene;
@@ -799,9 +826,10 @@ int windowCommand(const PlayOptions& options, std::ostream&, std::ostream& err) 
     if (int rc = openSession(config, session, err); rc != kOk) return rc;
     WindowOptions window;
     window.fullscreen = options.fullscreen;
+    window.stats = options.stats;
     if (options.record) window.recordPath = *options.record;
     if (options.frames) window.maxFrames = *options.frames;
-    return playInWindow(*session.runtime, window);
+    return frontEnd->playInWindow(*session.runtime, window);
 }
 
 int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostream&) {

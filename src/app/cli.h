@@ -73,6 +73,7 @@ struct PlayOptions {
     std::optional<std::string> record;
     std::optional<long> frames;        ///< close the window after that many frames
     bool fullscreen = false;
+    bool stats = false;  ///< the frame-time readout from the start, a summary at the end
     bool log = false;
     bool help = false;
 };

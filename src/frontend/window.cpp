@@ -3,17 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/input_script.h"
+#include "engine/scene_runtime.h"
 #include "frontend/audio.h"
 #include "frontend/input_devices.h"
 #include "frontend/renderer.h"
+#include "frontend/text.h"
 
 namespace plimo {
 
@@ -55,15 +60,117 @@ std::vector<std::string> splitDrivers(const std::string& list) {
     return out;
 }
 
+std::string format(const char* pattern, double a, double b = 0, double c = 0) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b, c);
+    return buffer;
+}
+
+// The frame-time readout (F3): a few lines in the top-left corner over a dark box, in text
+// sized to the window's shorter side. The numbers are those of the last half second, so they
+// can be read (and their textures are made twice a second, not every frame).
+class StatsOverlay {
+public:
+    explicit StatsOverlay(SDL_Renderer* target) : target_(target) {}
+
+    void toggle() { shown_ = !shown_; }
+    void show() { shown_ = true; }
+
+    // After every frame: its start (performance counter seconds), its work, the scene's objects.
+    void add(double frameStart, const FrameTime& t, size_t objects) {
+        if (frames_ == 0) since_ = frameStart;
+        ++frames_;
+        update_ += t.updateMs;
+        draw_ += t.drawMs;
+        double elapsed = frameStart - since_;
+        if (lines_.empty() || elapsed >= kRefresh) {
+            // Frames begun in the interval, over its length; nothing to divide on the first frame.
+            lines_ = {elapsed > 0 ? format("%.0f fps", (frames_ - 1) / elapsed) : std::string("-- fps"),
+                      format("update %.2f ms", update_ / frames_), format("draw %.2f ms", draw_ / frames_),
+                      "objects " + std::to_string(objects)};
+            frames_ = 0;
+            update_ = draw_ = 0;
+        }
+    }
+
+    void draw(Vec2 pixels) {
+        if (!shown_ || lines_.empty()) return;
+        if (!text_) text_ = std::make_unique<TextCache>(target_);
+        float shorter = std::min(pixels.x, pixels.y);
+        int size = std::clamp(static_cast<int>(std::lround(shorter / 40.0f)), 12, 40);
+        float pad = static_cast<float>(size) / 3.0f, margin = static_cast<float>(size) / 2.0f;
+        float lineH = std::ceil(static_cast<float>(size) * 1.25f), width = 0;
+        for (const std::string& l : lines_) width = std::max(width, text_->measure(l, size, false).x);
+        SDL_FRect box{margin, margin, width + 2 * pad, lineH * static_cast<float>(lines_.size()) + 2 * pad};
+        SDL_BlendMode before = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(target_, &before);
+        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(target_, 0, 0, 0, 200);
+        SDL_RenderFillRectF(target_, &box);
+        SDL_SetRenderDrawBlendMode(target_, before);
+        TextCache::Style style;
+        style.pixelSize = size;
+        style.color = Color::white();
+        for (size_t i = 0; i < lines_.size(); ++i)
+            text_->draw(lines_[i], style, box.x + pad, box.y + pad + lineH * static_cast<float>(i), width, lineH,
+                        TextCache::Align::Left);
+    }
+
+private:
+    static constexpr double kRefresh = 0.5;  // seconds between two readings
+
+    SDL_Renderer* target_;
+    std::unique_ptr<TextCache> text_;  // made when first shown
+    bool shown_ = false;
+    std::vector<std::string> lines_;
+    double since_ = 0, update_ = 0, draw_ = 0;
+    double frames_ = 0;
+};
+
+// Nearest rank: the smallest value with at least `p` of the values at or below it.
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string timesLine(const char* name, const std::vector<double>& ms) {
+    double sum = 0;
+    for (double v : ms) sum += v;
+    return name + format(" ms: mean %.3f, median %.3f, 95th percentile %.3f\n", sum / static_cast<double>(ms.size()),
+                         median(ms), percentile(ms, 0.95));
+}
+
 }  // namespace
 
+std::string frameStatsSummary(const std::vector<FrameTime>& frames, double seconds) {
+    const size_t n = frames.size();
+    std::string out = "frames: " + std::to_string(n) + " in " + format("%.2f s", seconds);
+    if (n == 0) return out + "\n";
+    out += format(" (%.1f per second)\n", seconds > 0 ? static_cast<double>(n) / seconds : 0.0);
+    std::vector<double> update, draw;
+    size_t slowest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        update.push_back(frames[i].updateMs);
+        draw.push_back(frames[i].drawMs);
+        if (frames[i].updateMs + frames[i].drawMs > frames[slowest].updateMs + frames[slowest].drawMs) slowest = i;
+    }
+    out += timesLine("update", update) + timesLine("draw", draw);
+    out += "slowest frame: " + std::to_string(slowest + 1) +
+           format(", update %.3f ms, draw %.3f ms\n", frames[slowest].updateMs, frames[slowest].drawMs);
+    return out;
+}
+
 bool displayAvailable(std::string* why) {
+    if (!displayNamed(why)) return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         const char* current = SDL_GetCurrentVideoDriver();
         if (current && !drawsNowhere(current)) return true;
@@ -138,14 +245,21 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
 
     int code = 0;
     {
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        Uint64 last = 0;
         AudioOutput audio(soundFolders(runtime), std::cerr);
         Renderer renderer(target);
         InputDevices devices;
         InputScript recording;
+        StatsOverlay overlay(target);
+        if (options.stats) overlay.show();
+        std::vector<FrameTime> times;  // every frame's, for the summary
+        auto secondsBetween = [&](Uint64 from, Uint64 to) {
+            return static_cast<double>(to - from) / static_cast<double>(frequency);
+        };
+        const Uint64 playStart = SDL_GetPerformanceCounter();
         bool fullscreen = options.fullscreen;
         bool reportedStop = false;
-        const Uint64 frequency = SDL_GetPerformanceFrequency();
-        Uint64 last = 0;
 
         std::vector<InputScript::Event> windowEvents;
         Vec2 recordedSize{1280, 720};  // what a replay assumes until told otherwise
@@ -184,6 +298,7 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
                             fullscreen = !fullscreen;
                             SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                         }
+                        if (e.key.keysym.scancode == SDL_SCANCODE_F3 && !e.key.repeat) overlay.toggle();
                         break;
                     default: break;
                 }
@@ -215,7 +330,10 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
             record.dt = dt;
             if (!options.recordPath.empty()) recording.frames.push_back(std::move(record));
 
+            FrameTime time;
+            Uint64 updateStart = SDL_GetPerformanceCounter();
             runtime.frame(dt, input);
+            time.updateMs = secondsBetween(updateStart, SDL_GetPerformanceCounter()) * 1000;
             if (runtime.stopped() && !reportedStop) {
                 // Kept open on purpose: the last picture and the message help to find the fault.
                 reportedStop = true;
@@ -226,7 +344,14 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
                 SDL_SetWindowTitle(window, title.c_str());
             }
             if (SceneRuntime* scene = runtime.scene()) audio.update(*scene);
+            Uint64 drawStart = SDL_GetPerformanceCounter();
             renderer.draw(runtime, pixels);
+            time.drawMs = secondsBetween(drawStart, SDL_GetPerformanceCounter()) * 1000;
+            if (options.stats) times.push_back(time);
+            const SceneRuntime* shown = runtime.scene();
+            overlay.add(secondsBetween(playStart, frameStart), time, shown ? shown->allObjects().size() : 0);
+            overlay.draw(pixels);
+            if (options.afterDraw) options.afterDraw(frame, target);
             SDL_RenderPresent(target);
             if (runtime.quitRequested()) break;
 
@@ -236,6 +361,7 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
                 if (spent < kFirstFrameTime) SDL_Delay(static_cast<Uint32>((kFirstFrameTime - spent) * 1000));
             }
         }
+        const Uint64 playEnd = SDL_GetPerformanceCounter();
 
         if (!options.recordPath.empty()) {
             std::ofstream f(options.recordPath, std::ios::binary | std::ios::trunc);
@@ -246,6 +372,7 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
                 if (code == 0) code = 1;
             }
         }
+        if (options.stats) std::cout << frameStatsSummary(times, secondsBetween(playStart, playEnd)) << std::flush;
     }
     SDL_DestroyRenderer(target);
     SDL_DestroyWindow(window);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,7 @@ TEST(CliWindow, BadArgumentsOfShotAndPlayExitTwoWithOneClearLine) {
         {{"play", "--wat"}, "unknown option \"--wat\" for plimo play"},
         {{"play", "--record"}, "--record needs a value"},
         {{"play", "--fullscreen=yes"}, "--fullscreen takes no value"},
+        {{"play", "--stats=on"}, "--stats takes no value"},
         {{"play", "--frames", "0"}, "--frames 0 is out of range"},
         {{"play", "--input", "a.txt"}, "unknown option \"--input\""},
         {{"play", "extra"}, "unexpected argument \"extra\""},
@@ -297,6 +299,40 @@ TEST(CliWindow, PlayRecordsAScriptThatRunReplays) {
     Result replay = runPlimo(dir, {"run", "--scene", "demo", "--input", rec, "--prefs", dir.file("b.sqlite")}, kNoDisplay);
     EXPECT_EQ(replay.code, 0) << replay.err;
     EXPECT_TRUE(contains(replay.out, "for 12 frames")) << replay.out;
+}
+
+// The summary on standard output, in its four lines, only with --stats; the play's own lines
+// (none here) stay on standard error.
+TEST(CliWindow, PlayWithStatsPrintsASummaryOfEveryFrameWhenItEnds) {
+    test::Xvfb xvfb;
+    if (!xvfb.ok()) GTEST_SKIP() << xvfb.why();
+    test::TempDir dir;
+    const std::map<std::string, std::string> env = {
+        {"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", "x11"}, {"WAYLAND_DISPLAY", ""}};
+    Result r =
+        runPlimo(dir, {"play", "--scene", "level1", "--frames", "30", "--stats", "--prefs", dir.file("p.sqlite")}, env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string ms = "[0-9]+\\.[0-9]{3}";
+    const std::regex summary(
+        "frames: 30 in [0-9]+\\.[0-9]{2} s \\([0-9]+\\.[0-9] per second\\)\n"
+        "update ms: mean " +
+        ms + ", median " + ms + ", 95th percentile " + ms +
+        "\n"
+        "draw ms: mean " +
+        ms + ", median " + ms + ", 95th percentile " + ms +
+        "\n"
+        "slowest frame: ([0-9]+), update " +
+        ms + " ms, draw " + ms + " ms\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.out, m, summary)) << r.out;
+    int slowest = std::stoi(m[1].str());
+    EXPECT_GE(slowest, 1);
+    EXPECT_LE(slowest, 30);
+
+    Result plain = runPlimo(dir, {"play", "--scene", "level1", "--frames", "3", "--prefs", dir.file("p.sqlite")}, env);
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.out, "") << "no summary without --stats";
 }
 
 }  // namespace

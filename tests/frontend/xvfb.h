@@ -51,9 +51,13 @@ public:
         posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        // -noreset: by default the server resets when its last client leaves, and refuses
+        // connections meanwhile; plimo's display check closes its connection just before the
+        // window opens one, so a busy machine would now and then see "x11 not available".
         std::string a0 = bin, a1 = "-displayfd", a2 = "3", a3 = "-screen", a4 = "0", a5 = "1280x720x24",
-                    a6 = "-nolisten", a7 = "tcp";
-        char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(), a7.data(), nullptr};
+                    a6 = "-nolisten", a7 = "tcp", a8 = "-noreset";
+        char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(),
+                        a5.data(), a6.data(), a7.data(), a8.data(), nullptr};
         int rc = posix_spawn(&pid_, bin.c_str(), &fa, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);

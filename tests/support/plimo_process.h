@@ -32,15 +32,15 @@ inline std::string readAll(const std::string& path) {
 
 /// Runs `plimo args...` with stdout and stderr in files of `dir`. The store defaults to a file in
 /// `dir`, so nothing touches the user's own, and sound to SDL's dummy driver. `env` entries replace
-/// variables; an empty value removes one.
+/// variables; an empty value removes one. `binary` is the build's plimo unless another is given.
 inline Result runPlimo(const TempDir& dir, const std::vector<std::string>& args,
-                       std::map<std::string, std::string> env = {}) {
+                       std::map<std::string, std::string> env = {}, const std::string& binary = PLIMO_BINARY) {
     std::string outFile = dir.file("stdout.txt"), errFile = dir.file("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argStore = {PLIMO_BINARY};
+    std::vector<std::string> argStore = {binary};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStore) argv.push_back(a.data());
@@ -61,10 +61,10 @@ inline Result runPlimo(const TempDir& dir, const std::vector<std::string>& args,
 
     Result r;
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, PLIMO_BINARY, &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        r.err = "cannot start " + std::string(PLIMO_BINARY);
+        r.err = "cannot start " + binary;
         return r;
     }
     int status = 0;
