@@ -89,7 +89,10 @@ Component& SceneRuntime::newComponent(Object& object, const TypeInfo& type) {
     std::unique_ptr<Component> c = type.create(object);
     Component& ref = object.attachNew(std::move(c), type);
     toAttach_.push_back(&ref);
-    if (auto* b = dynamic_cast<Behaviour*>(&ref)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&ref)) {
+        ref.isBehaviour_ = true;
+        behaviours_.push_back(b);
+    }
     if (ref.advancesEachFrame) animated_.push_back(&ref);
     return ref;
 }
@@ -103,7 +106,7 @@ void SceneRuntime::finishBuild() {
         c->onAttach();
     }
     for (Component* c : batch) {
-        auto* b = dynamic_cast<Behaviour*>(c);
+        auto* b = asBehaviour(c);
         if (!b || b->object_->destroyed_ || !b->object_->activeInHierarchy_) continue;
         setUpBehaviour(*b);
     }
@@ -249,7 +252,7 @@ void SceneRuntime::objectActivated(Object& o, bool active) {
         ui_.forget(&o);
     }
     for (size_t i = 0; i < o.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        auto* b = asBehaviour(o.components_[i].get());
         if (!b || !b->attached_) continue;
         if (active) {
             if (!o.activeInHierarchy_) break;  // a call above deactivated it again
@@ -381,7 +384,7 @@ void SceneRuntime::deliverToReceiver(Object& receiver, Collider& self, Collider&
     // The calls may change the receiver's components; index, and re-check each time.
     auto callAll = [&](bool touchCall) {
         for (size_t i = 0; i < receiver.components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(receiver.components_[i].get());
+            auto* b = asBehaviour(receiver.components_[i].get());
             if (!b || !b->attached_ || !b->enabled_ || !b->setUpDone_) continue;
             if (begin && !receiver.activeInHierarchy_) return;
             Calling call(*this, b, touchCall ? (begin ? "onContactBegin" : "onContactEnd")
@@ -404,7 +407,7 @@ void SceneRuntime::pointerOnColliders(Vec2 screenPixel, bool down, bool up) {
         Object* target = pointerTarget_;
         pointerTarget_ = nullptr;
         for (size_t i = 0; i < target->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
+            if (auto* b = asBehaviour(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
                 b->onPointerUp();
     }
     if (!down) return;
@@ -416,7 +419,7 @@ void SceneRuntime::pointerOnColliders(Vec2 screenPixel, bool down, bool up) {
     Object* target = &hits.front()->object();
     pointerTarget_ = target;
     for (size_t i = 0; i < target->components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
+        if (auto* b = asBehaviour(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
             b->onPointerDown();
 }
 

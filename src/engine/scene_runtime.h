@@ -143,6 +143,7 @@ private:
     const Behaviour* callingBehaviour_ = nullptr;
     const char* callingHook_ = nullptr;
     void deliverToReceiver(Object& receiver, Collider& self, Collider& other, bool begin);
+    static Behaviour* asBehaviour(Component* c) { return c->isBehaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
     void eraseFromIndex(NameIndex& index, const std::string& key, Object* o);
 
     Engine& engine_;
