@@ -115,7 +115,15 @@ void B2Body::onTransformChanged() {
     if (!body_) return;
     Object& o = object();
     body_->SetTransform(plimo::toB2(o.position().xy()), angleOf(o) * kDegToRad);
-    body_->SetAwake(true);
+    // A kinematic body is only pushed along by Box2D while it has contacts, which only dynamic
+    // bodies make with it. Awake without any, it would cost Box2D an island of its own every
+    // step: it rests until Box2D makes one (ShouldCollide) or it is moved while it has one.
+    if (type_ != BodyType::Kinematic || body_->GetContactList()) {
+        body_->SetAwake(true);
+        wakeOnContact = false;
+    } else if (!body_->IsAwake()) {
+        wakeOnContact = true;
+    }
     afterMove();
 }
 

@@ -37,9 +37,13 @@ std::unique_ptr<PhysicsWorld> makeBox2DWorld(SceneRuntime& scene) { return std::
 
 B2World::B2World(SceneRuntime& scene) : scene_(scene), world_(b2Vec2(0.0f, -9.81f)) {
     world_.SetContactListener(this);
+    world_.SetContactFilter(this);
 }
 
-B2World::~B2World() { world_.SetContactListener(nullptr); }
+B2World::~B2World() {
+    world_.SetContactListener(nullptr);
+    world_.SetContactFilter(nullptr);
+}
 
 Vec2 B2World::gravity() const { return fromB2(world_.GetGravity()); }
 
@@ -269,6 +273,16 @@ void B2World::BeginContact(b2Contact* contact) {
     if (!a || !b || a == b) return;
     PairState& s = pairState(a->id(), b->id());
     if (++s.boxTouching == 1 && !s.manual) pending_.push_back({a->id(), b->id(), true, false, false});
+}
+
+bool B2World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+    for (b2Body* body : {a->GetBody(), b->GetBody()})
+        if (auto* owner = reinterpret_cast<B2Body*>(body->GetUserData().pointer); owner && owner->wakeOnContact) {
+            owner->wakeOnContact = false;
+            body->SetAwake(true);
+        }
+    return true;
 }
 
 void B2World::EndContact(b2Contact* contact) {

@@ -36,7 +36,7 @@ inline ColliderCore* coreOf(b2Fixture* f) { return reinterpret_cast<ColliderCore
 
 // --- the world ------------------------------------------------------------------------
 
-class B2World final : public PhysicsWorld, private b2ContactListener {
+class B2World final : public PhysicsWorld, private b2ContactListener, private b2ContactFilter {
 public:
     explicit B2World(SceneRuntime& scene);
     ~B2World() override;
@@ -144,6 +144,9 @@ private:
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
+    /// Box2D's own filter, and the moment a resting script-moved body is woken: Box2D is about
+    /// to make a contact for it.
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
     void createQueuedJoints();
     void writeBack();
@@ -215,6 +218,9 @@ public:
     // Write-back bookkeeping of the world.
     int moverIndex = -1;
     bool sleepWritten = false;
+    /// A kinematic body moved by script with nothing near that it could touch is left asleep; it
+    /// wakes when Box2D makes a contact for it (or at a move while it has one).
+    bool wakeOnContact = false;
 
 protected:
     void onAttach() override;
