@@ -427,32 +427,46 @@ bool B2World::overlapping(ColliderCore& a, ColliderCore& b) const {
 
 void B2World::trackOne(ColliderCore& c) {
     b2Body* body = c.carrier();
-    std::vector<std::uint64_t> now;
+    std::vector<std::uint64_t>& now = trackFound_;
+    now.clear();
     if (body && body->IsEnabled() && body->GetType() != b2_dynamicBody) {
         const b2Transform& xf = body->GetTransform();
+        const bool selfStatic = body->GetType() == b2_staticBody;
+        std::vector<b2AABB>& boxes = trackBoxes_;
+        boxes.clear();
         b2AABB all;
-        bool first = true;
         for (b2Fixture* f : c.fixtures()) {
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, xf, 0);
-            if (first) all = box;
+            if (boxes.empty()) all = box;
             else all.Combine(box);
-            first = false;
+            boxes.push_back(box);
         }
         if (c.nearbyGeneration != fixtureGeneration_ || !contains(c.nearbyBox, all)) {
-            // Straight on the broadphase: no fixture is touched while the tree is walked.
+            // Straight on the broadphase: no fixture is touched while the tree is walked. Kept
+            // are the fixtures this collider can have anything to do with: non-dynamic ones
+            // where one side is a trigger (dynamic ones meet it through Box2D's contacts), and
+            // for a static collider the dynamic ones, to wake. Whatever decides that (trigger
+            // flags, body types) changes the generation.
             struct Gather {
                 const b2BroadPhase* broadPhase;
                 b2Body* body;
+                bool selfTrigger;
+                bool selfStatic;
                 std::vector<b2Fixture*>* out;
                 bool QueryCallback(int32 proxyId) {
-                    auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-                    if (proxy->fixture->GetBody() != body) out->push_back(proxy->fixture);
+                    b2Fixture* f = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
+                    b2Body* other = f->GetBody();
+                    if (other == body) return true;
+                    bool keep = other->GetType() == b2_dynamicBody ? selfStatic : selfTrigger || f->IsSensor();
+                    if (keep) out->push_back(f);
                     return true;
                 }
             } g;
             g.broadPhase = &world_.GetContactManager().m_broadPhase;
             g.body = body;
+            g.selfTrigger = c.trigger_;
+            g.selfStatic = selfStatic;
             g.out = &c.nearby;
             c.nearby.clear();
             c.nearbyBox = all;
@@ -461,18 +475,16 @@ void B2World::trackOne(ColliderCore& c) {
             c.nearbyGeneration = fixtureGeneration_;
             g.broadPhase->Query(&g, c.nearbyBox);
         }
-        for (b2Fixture* mine : c.fixtures()) {
-            b2AABB mineBox;
-            mine->GetShape()->ComputeAABB(&mineBox, xf, 0);
+        for (size_t i = 0; i < c.fixtures().size() && !c.nearby.empty(); ++i) {
+            b2Fixture* mine = c.fixtures()[i];
             for (b2Fixture* f : c.nearby) {
-                if (!b2TestOverlap(mineBox, f->GetAABB(0))) continue;
+                if (!b2TestOverlap(boxes[i], f->GetAABB(0))) continue;
                 b2Body* other = f->GetBody();
                 if (other->GetType() == b2_dynamicBody) {
                     // Box2D's pair of a static body and a sleeping one is never updated.
-                    if (!other->IsAwake() && body->GetType() == b2_staticBody) other->SetAwake(true);
+                    if (!other->IsAwake()) other->SetAwake(true);
                     continue;
                 }
-                if (!mine->IsSensor() && !f->IsSensor()) continue;
                 ColliderCore* oc = coreOf(f);
                 if (!oc || oc == &c || std::find(now.begin(), now.end(), oc->id()) != now.end()) continue;
                 if (b2TestOverlap(mine->GetShape(), 0, f->GetShape(), 0, xf, other->GetTransform()))
@@ -482,7 +494,8 @@ void B2World::trackOne(ColliderCore& c) {
     }
     // Pairs that ended. One that moved in after the neighbourhood was taken is not among the
     // found ones, yet may overlap still: it is tested on its own.
-    std::vector<std::uint64_t> partners = c.partners;
+    std::vector<std::uint64_t>& partners = trackPartners_;
+    partners.assign(c.partners.begin(), c.partners.end());
     for (std::uint64_t other : partners) {
         PairKey k = keyOf(c.id(), other);
         auto it = pairs_.find(k);

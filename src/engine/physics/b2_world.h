@@ -169,6 +169,8 @@ private:
     std::vector<JointCore*> jointQueue_;
     std::vector<ColliderCore*> moved_;  // no game code runs while they are checked
     std::vector<ColliderCore*> movedBatch_;
+    std::vector<std::uint64_t> trackFound_, trackPartners_;  // reused by trackOne
+    std::vector<b2AABB> trackBoxes_;
     std::unordered_map<PairKey, PairState, PairHash> pairs_;
     std::vector<Event> pending_;
     std::vector<Event> delivering_;
