@@ -144,6 +144,10 @@ void B2World::writeBack() {
     for (B2Body* m : movers_) {
         b2Body* b = m->box();
         if (!b->IsEnabled()) continue;
+        // A kinematic body moves only by its velocity: without one its pose is the object's own.
+        if (b->GetType() == b2_kinematicBody && b->GetLinearVelocity() == b2Vec2_zero &&
+            b->GetAngularVelocity() == 0.0f)
+            continue;
         if (!b->IsAwake()) {
             // A body is put to sleep after its last move of the step: write that one still.
             if (m->sleepWritten) continue;

@@ -235,6 +235,8 @@ private:
     bool shouldRun() const;
     void updateRunning();
     void afterMove();
+    /// The object's heading in radians, worked out again only when its rotation changed.
+    float headingOf(const Object& o);
 
     B2World& world_;
     b2Body* body_ = nullptr;
@@ -248,6 +250,9 @@ private:
     bool continuous_ = false;
     Vec2 velocity_;           // until attach
     float angularVelocity_ = 0.0f;
+    bool headingKnown_ = false;
+    Quat headingRotation_;  // the rotation headingRadians_ was worked out for
+    float headingRadians_ = 0.0f;
 };
 
 // --- colliders ---------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // Kinematic bodies moved by script: left to rest while nothing is near them, they still push
-// what they are moved onto at once.
+// what they are moved onto at once, and keep the pose the script gave them.
 #include <gtest/gtest.h>
 
 #include "physics_scene.h"
@@ -8,6 +8,12 @@ namespace plimo::physics_test {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// Frames of the game's frame time until exactly one more physics step has run.
+void frameUntilAStep(PhysicsHarness& h) {
+    long before = h.scene().stepCount();
+    while (h.scene().stepCount() == before) h.runtime.frame(kFrame, Input());
+}
 
 TEST(KinematicMover, MovedOntoASleepingCrateItPushesItInTheNextStep) {
     PhysicsHarness h;
@@ -36,6 +42,24 @@ TEST(KinematicMover, MovedOntoASleepingCrateItPushesItInTheNextStep) {
     ASSERT_EQ(h.scene().stepCount(), before + 1);
     EXPECT_GT(h.scene().find("Crate").position().x, restX) << "pushed in the first step after the move";
     EXPECT_TRUE(crate->awake());
+}
+
+TEST(KinematicMover, KeepsTheRotationTheScriptGaveIt) {
+    PhysicsHarness h;
+    h.build([&](SceneRuntime& s) {
+        Object& lid = makeObject(s, "Lid", {0, 2});
+        addBody(s, lid, BodyType::Kinematic);
+        addBox(s, lid, {2, 0.2f});
+    });
+    Object& lid = h.scene().find("Lid");
+    for (float deg : {33.3f, -71.7f, 123.4f}) {
+        const Quat given = Quat::euler(0, 0, deg);
+        lid.setRotation(given);
+        frameUntilAStep(h);
+        frameUntilAStep(h);
+        EXPECT_EQ(lid.rotation(), given) << deg << " degrees";
+        EXPECT_NEAR(lid.require<Body>().angle(), deg, 1e-3f);
+    }
 }
 
 }  // namespace
