@@ -446,7 +446,9 @@ void B2World::trackOne(ColliderCore& c) {
             else all.Combine(box);
             boxes.push_back(box);
         }
-        if (c.nearbyGeneration != fixtureGeneration_ || !contains(c.nearbyBox, all)) {
+        if (!c.nearby) c.nearby = std::make_unique<ColliderCore::Neighbourhood>();
+        ColliderCore::Neighbourhood& around = *c.nearby;
+        if (around.generation != fixtureGeneration_ || !contains(around.box, all)) {
             // Straight on the broadphase: no fixture is touched while the tree is walked. Kept
             // are the fixtures this collider can have anything to do with: non-dynamic ones
             // where one side is a trigger (dynamic ones meet it through Box2D's contacts), and
@@ -471,17 +473,17 @@ void B2World::trackOne(ColliderCore& c) {
             g.body = body;
             g.selfTrigger = c.trigger_;
             g.selfStatic = selfStatic;
-            g.out = &c.nearby;
-            c.nearby.clear();
-            c.nearbyBox = all;
-            c.nearbyBox.lowerBound -= b2Vec2(kNearbyMargin, kNearbyMargin);
-            c.nearbyBox.upperBound += b2Vec2(kNearbyMargin, kNearbyMargin);
-            c.nearbyGeneration = fixtureGeneration_;
-            g.broadPhase->Query(&g, c.nearbyBox);
+            g.out = &around.fixtures;
+            around.fixtures.clear();
+            around.box = all;
+            around.box.lowerBound -= b2Vec2(kNearbyMargin, kNearbyMargin);
+            around.box.upperBound += b2Vec2(kNearbyMargin, kNearbyMargin);
+            around.generation = fixtureGeneration_;
+            g.broadPhase->Query(&g, around.box);
         }
-        for (size_t i = 0; i < c.fixtures().size() && !c.nearby.empty(); ++i) {
+        for (size_t i = 0; i < c.fixtures().size() && !around.fixtures.empty(); ++i) {
             b2Fixture* mine = c.fixtures()[i];
-            for (b2Fixture* f : c.nearby) {
+            for (b2Fixture* f : around.fixtures) {
                 if (!b2TestOverlap(boxes[i], f->GetAABB(0))) continue;
                 b2Body* other = f->GetBody();
                 if (other->GetType() == b2_dynamicBody) {

@@ -296,10 +296,14 @@ public:
     // Contact bookkeeping of the world.
     std::vector<std::uint64_t> partners;
     bool movedQueued = false;
-    // The fixtures around the collider when it last moved, valid while the generation holds.
-    std::vector<b2Fixture*> nearby;
-    b2AABB nearbyBox{};
-    std::uint64_t nearbyGeneration = 0;
+    /// The fixtures around the collider when it last moved, valid while the generation holds.
+    /// Only colliders that move without Box2D's help have one: most never move.
+    struct Neighbourhood {
+        std::vector<b2Fixture*> fixtures;
+        b2AABB box{};
+        std::uint64_t generation = 0;
+    };
+    std::unique_ptr<Neighbourhood> nearby;
 
     /// Builds the fixtures if the collider takes part in physics now.
     void build();
@@ -314,11 +318,11 @@ public:
     }
 
     // Shared collider state and live setters.
-    bool trigger_ = false;
     Vec2 offset_;
     float friction_ = physics_defaults::friction;
     float bounciness_ = physics_defaults::bounciness;
     float density_ = physics_defaults::density;
+    bool trigger_ = false;
     void applyTrigger(bool on);
     void applyFriction(float f);
     void applyBounciness(float b);
@@ -341,8 +345,6 @@ private:
 
     B2World& world_;
     std::uint64_t id_;
-    bool attached_ = false;
-    bool built_ = false;
     B2Body* owner_ = nullptr;        // the body component carrying us, null for a hidden body
     b2Body* hidden_ = nullptr;       // our own static body when no body component owns us
     Placement placement_;
@@ -350,6 +352,8 @@ private:
     std::vector<const Object*> chain_;  // the parents when the fixtures were built
     Quat hiddenRotation_;                // the hidden body's rotation, and its angle in radians
     float hiddenAngle_ = 0.0f;
+    bool attached_ = false;
+    bool built_ = false;
 };
 
 template <class Iface>
