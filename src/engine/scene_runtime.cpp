@@ -17,9 +17,14 @@ SceneRuntime::~SceneRuntime() { teardown(); }
 // --- lookups -------------------------------------------------------------------
 
 Object* SceneRuntime::tryFind(std::string_view name) const {
-    auto it = byName_.find(name);
-    if (it == byName_.end()) return nullptr;
-    for (Object* o : it->second)
+    if (lastLookup_.generation != namesChanged_ || lastLookup_.name != name) {
+        auto it = byName_.find(name);
+        lastLookup_.name.assign(name);
+        lastLookup_.list = it == byName_.end() ? nullptr : &it->second;
+        lastLookup_.generation = namesChanged_;
+    }
+    if (!lastLookup_.list) return nullptr;
+    for (Object* o : *lastLookup_.list)
         if (o->activeInHierarchy_) return o;
     return nullptr;
 }
@@ -79,7 +84,9 @@ Object& SceneRuntime::newObject(std::string name, Object* parent) {
     o->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     if (parent) parent->children_.push_back(o);
     else roots_.push_back(o);
-    byName_[o->name_].push_back(o);
+    auto [named, fresh] = byName_.try_emplace(o->name_);
+    named->second.push_back(o);
+    if (fresh) ++namesChanged_;
     byTag_[o->tag_].push_back(o);
     objects_.push_back(std::move(obj));
     return *o;
@@ -214,7 +221,10 @@ void SceneRuntime::eraseFromIndex(NameIndex& index, const std::string& key, Obje
     // The lists are in creation order, so the object is found by its id.
     auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return ObjectAccess::id(*a) < ObjectAccess::id(*b); });
     if (pos != v.end() && *pos == o) v.erase(pos);
-    if (v.empty()) index.erase(it);
+    if (v.empty()) {
+        index.erase(it);
+        ++namesChanged_;
+    }
 }
 
 namespace {
@@ -228,6 +238,7 @@ void insertOrdered(std::vector<Object*>& v, Object* o) {
 void SceneRuntime::objectRenamed(Object& o, const std::string& oldName) {
     eraseFromIndex(byName_, oldName, &o);
     insertOrdered(byName_[o.name_], &o);
+    ++namesChanged_;
 }
 
 void SceneRuntime::objectRetagged(Object& o, const std::string& oldTag) {
@@ -612,6 +623,7 @@ void SceneRuntime::teardown() {
     toDestroy_.clear();
     byName_.clear();
     byTag_.clear();
+    ++namesChanged_;
     touches_.clear();
     countedPairs_.clear();
     roots_.clear();

@@ -156,6 +156,15 @@ private:
     std::vector<Object*> roots_;
     NameIndex byName_;  // lists kept in creation order
     NameIndex byTag_;
+    // The last name looked up and its list (null: none): behaviours look up the same names every
+    // frame. Valid while no name comes into or leaves the index, which counts such changes.
+    struct LastLookup {
+        std::string name;
+        const std::vector<Object*>* list = nullptr;
+        std::uint64_t generation = 0;
+    };
+    mutable LastLookup lastLookup_;
+    std::uint64_t namesChanged_ = 1;
     std::vector<Behaviour*> behaviours_;    // creation order
     std::vector<Component*> toAttach_;
     std::vector<Behaviour*> pendingStart_;
