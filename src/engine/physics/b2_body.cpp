@@ -125,13 +125,13 @@ void B2Body::onTransformChanged() {
     if (!body_) return;
     Object& o = object();
     body_->SetTransform(plimo::toB2(o.position().xy()), headingOf(o));
-    // A kinematic body is only pushed along by Box2D while it has contacts, which only dynamic
-    // bodies make with it. Awake without any, it would cost Box2D an island of its own every
-    // step: it rests until Box2D makes one (ShouldCollide) or it is moved while it has one.
+    // A kinematic body moved by script matters to Box2D only through its contacts, which only
+    // dynamic bodies make with it. Woken without any, it would cost Box2D an island of its own
+    // every step: it is woken when Box2D makes one (ShouldCollide) or at a move while it has one.
     if (type_ != BodyType::Kinematic || body_->GetContactList()) {
         body_->SetAwake(true);
         wakeOnContact = false;
-    } else if (!body_->IsAwake()) {
+    } else {
         wakeOnContact = true;
     }
     afterMove();
@@ -147,6 +147,7 @@ void B2Body::afterMove() {
 void B2Body::setBodyType(BodyType type) {
     if (type == type_) return;
     type_ = type;
+    wakeOnContact = false;
     if (!body_) return;
     std::vector<ColliderCore*> cs = colliders();
     for (ColliderCore* c : cs) world_.softReset(*c);

@@ -282,7 +282,8 @@ void B2World::BeginContact(b2Contact* contact) {
 bool B2World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
     if (!b2ContactFilter::ShouldCollide(a, b)) return false;
     for (b2Body* body : {a->GetBody(), b->GetBody()})
-        if (auto* owner = reinterpret_cast<B2Body*>(body->GetUserData().pointer); owner && owner->wakeOnContact) {
+        if (auto* owner = reinterpret_cast<B2Body*>(body->GetUserData().pointer);
+            owner && owner->wakeOnContact && body->GetType() == b2_kinematicBody) {
             owner->wakeOnContact = false;
             body->SetAwake(true);
         }

@@ -220,8 +220,8 @@ public:
     // Write-back bookkeeping of the world.
     int moverIndex = -1;
     bool sleepWritten = false;
-    /// A kinematic body moved by script with nothing near that it could touch is left asleep; it
-    /// wakes when Box2D makes a contact for it (or at a move while it has one).
+    /// A kinematic body moved by script while it had no contact was not woken: it is, when Box2D
+    /// makes a contact for it (or at a move while it has one).
     bool wakeOnContact = false;
 
 protected:
