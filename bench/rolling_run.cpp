@@ -411,9 +411,12 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-bool sameWork(const Checks& a, const Checks& b) {
-    auto fullSteps = [](long s) { return s == 5000 || s == 4999; };
-    return fullSteps(a.steps) && fullSteps(b.steps) && a.stars > 0 && b.stars > 0 && a.turns > 0 && b.turns > 0;
+// The workload's ballpark, with room: trajectories are chaotic, so each side only lands near the
+// figures (stars ~75-78, turns ~11,400-12,000, ball x ~455-483); a side that stopped doing part of
+// the work (enemies that never turn, a ball that never jumps) lands far off.
+bool didTheWork(const Checks& c) {
+    return (c.steps == 5000 || c.steps == 4999) && c.stars >= 60 && c.stars <= 95 && c.turns >= 11000 &&
+           c.turns <= 12500 && c.ballX >= 400.0f && c.ballX <= 540.0f;
 }
 
 void BM_RollingRun(benchmark::State& state) {
@@ -430,8 +433,9 @@ void BM_RollingRun(benchmark::State& state) {
                 f.box2d.push_back(runBox2D());
                 f.engine.push_back(runEngine(files().manifest, prefs));
             }
-            if (!sameWork(f.engine.back().checks, f.box2d.back().checks)) {
-                state.SkipWithError(("the two sides did different work: engine " + describe(f.engine.back().checks) +
+            if (!didTheWork(f.engine.back().checks) || !didTheWork(f.box2d.back().checks) ||
+                f.engine.back().checks.steps != f.box2d.back().checks.steps) {
+                state.SkipWithError(("a side strayed from the workload: engine " + describe(f.engine.back().checks) +
                                      ", Box2D " + describe(f.box2d.back().checks))
                                         .c_str());
                 return;
