@@ -124,6 +124,7 @@ void SceneRuntime::setUpBehaviour(Behaviour& b) {
         b.setUpDone_ = true;
         Calling call(*this, &b, "onSetUp");
         b.onSetUp();
+        call.returned = true;
     }
     if (b.enabled_ && b.object_->activeInHierarchy_) {
         b.onActivated();
@@ -310,7 +311,11 @@ void SceneRuntime::resumeSlot(RoutineSlot& slotRef) {
     Calling call(*this, slotRef.owner, "a routine");
     h.resume();  // may start routines and reallocate routines_
     for (auto& s : routines_)
-        if (s.id == id) { afterResume(s); return; }
+        if (s.id == id) {
+            afterResume(s);
+            break;
+        }
+    call.returned = true;
 }
 
 void SceneRuntime::afterResume(RoutineSlot& slot) {
@@ -407,6 +412,7 @@ void SceneRuntime::deliverToReceiver(Object& receiver, Collider& self, Collider&
                 if (begin) b->onColliderContactBegin(contact);
                 else b->onColliderContactEnd(contact);
             }
+            call.returned = true;
         }
     };
     callAll(false);
@@ -462,6 +468,7 @@ void SceneRuntime::runStarts() {
         b->started_ = true;
         Calling call(*this, b, "onStart");
         b->onStart();
+        call.returned = true;
     }
 }
 
@@ -503,6 +510,7 @@ void SceneRuntime::runInputPhase() {
         if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
         Calling call(*this, b, "onInput");
         b->onInput();
+        call.returned = true;
     }
 }
 
@@ -519,6 +527,7 @@ void SceneRuntime::runPhysics() {
             if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
             Calling call(*this, b, "onPhysicsStep");
             b->onPhysicsStep();
+            call.returned = true;
         }
         physics_->step(Physics::kStep);
         ++stepCount_;
@@ -533,6 +542,7 @@ void SceneRuntime::runFrameCalls() {
         if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
         Calling call(*this, b, "onFrame");
         b->onFrame();
+        call.returned = true;
     }
 }
 

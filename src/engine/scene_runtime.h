@@ -124,7 +124,8 @@ private:
     void resumeSlot(RoutineSlot& slot);
     void afterResume(RoutineSlot& slot);
     void destroyTree(Object& o);
-    /// Marks the behaviour call in progress, for the report of a fault that escapes it.
+    /// Marks the behaviour call in progress, for the report of a fault that escapes it. The call
+    /// sets `returned` when it came back; one left by an exception keeps its place marked.
     struct Calling {
         Calling(SceneRuntime& s, const Behaviour* b, const char* hook)
             : scene(s), outerBehaviour(s.callingBehaviour_), outerHook(s.callingHook_) {
@@ -132,13 +133,16 @@ private:
             s.callingHook_ = hook;
         }
         ~Calling() {
-            if (std::uncaught_exceptions() > 0) return;  // keep the place for the report
+            if (!returned) return;  // keep the place for the report
             scene.callingBehaviour_ = outerBehaviour;
             scene.callingHook_ = outerHook;
         }
+        Calling(const Calling&) = delete;
+        Calling& operator=(const Calling&) = delete;
         SceneRuntime& scene;
         const Behaviour* outerBehaviour;
         const char* outerHook;
+        bool returned = false;
     };
     const Behaviour* callingBehaviour_ = nullptr;
     const char* callingHook_ = nullptr;
