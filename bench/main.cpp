@@ -2,9 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
+
+#include "rolling_run.h"
 
 namespace {
 
@@ -34,6 +37,8 @@ double get(const std::map<std::string, double>& m, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], plimo::rolling::kRssChildFlag) == 0)
+        return plimo::rolling::rssChild(argc >= 3 ? argv[2] : "");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     FigureReporter reporter;
@@ -44,7 +49,18 @@ int main(int argc, char** argv) {
     double engine = get(m, "plimo::BM_EngineLevelFrame");
     double bare = get(m, "plimo::BM_Box2DLevelFrame");
     std::printf("\ncores: %u\n", std::thread::hardware_concurrency());
-    if (engine > 0 && bare > 0) std::printf("frame_ratio_vs_box2d: %.3f\n", engine / bare);
+    if (engine > 0 && bare > 0) std::printf("large_level_ratio_vs_box2d: %.3f (target <= 1.10)\n", engine / bare);
+    if (const auto& r = plimo::rolling::figures(); r.ran) {
+        for (size_t i = 0; i < r.engine.size(); ++i)
+            std::printf("# rolling-run round %zu, engine %.1f us (%s), Box2D %.1f us (%s)\n", i + 1,
+                        r.engine[i].usPerFrame, plimo::rolling::describe(r.engine[i].checks).c_str(),
+                        r.box2d[i].usPerFrame, plimo::rolling::describe(r.box2d[i].checks).c_str());
+        std::printf("frame_ratio_vs_box2d: %.3f (target <= 1.05)\n", r.ratio);
+        std::printf("rolling_us_per_frame: %.1f (Box2D %.1f)\n", r.engineUs, r.box2dUs);
+        std::printf("rolling_setup_s: %.3f (Box2D %.3f)\n", r.engineSetup, r.box2dSetup);
+    }
+    if (double v = plimo::rolling::figures().peakRssMiB; v >= 0)
+        std::printf("rolling_peak_rss_mib: %.1f (target <= 20)\n", v);
     if (double v = get(m, "BM_MenuFrameStore"); v >= 0) std::printf("menu_frame_store_us: %.3f\n", v);
     if (double v = get(m, "plimo::BM_MenuFrameStore"); v >= 0) std::printf("menu_frame_store_us: %.3f\n", v);
     if (double v = get(m, "BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f\n", v);

@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/object_access.h"
 #include "engine/scene_runtime.h"
@@ -8,6 +9,11 @@
 #include "platform/engine.h"
 
 namespace plimo {
+
+int detail::newLookupKey() {
+    static std::atomic<int> next{0};
+    return next++;
+}
 
 Object::Object(SceneRuntime& runtime, std::uint64_t id) : runtime_(&runtime), id_(id) {}
 
@@ -220,6 +226,7 @@ Component& Object::attachNew(std::unique_ptr<Component> c, const TypeInfo& type)
     c->type_ = &type;
     if (c->wantsTransformEvents) ++transformListeners_;
     components_.push_back(std::move(c));
+    std::erase_if(found_, [](const Found& f) { return f.component == nullptr; });
     return *components_.back();
 }
 
@@ -234,7 +241,7 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     if (attached_) {
         onEnabledChanged(on);
-        if (auto* b = dynamic_cast<Behaviour*>(this)) ObjectAccess::runtime(*object_).behaviourEnabled(*b, on);
+        if (isBehaviour_) ObjectAccess::runtime(*object_).behaviourEnabled(static_cast<Behaviour&>(*this), on);
     }
 }
 

@@ -17,9 +17,14 @@ SceneRuntime::~SceneRuntime() { teardown(); }
 // --- lookups -------------------------------------------------------------------
 
 Object* SceneRuntime::tryFind(std::string_view name) const {
-    auto it = byName_.find(name);
-    if (it == byName_.end()) return nullptr;
-    for (Object* o : it->second)
+    if (lastLookup_.generation != namesChanged_ || lastLookup_.name != name) {
+        auto it = byName_.find(name);
+        lastLookup_.name.assign(name);
+        lastLookup_.list = it == byName_.end() ? nullptr : &it->second;
+        lastLookup_.generation = namesChanged_;
+    }
+    if (!lastLookup_.list) return nullptr;
+    for (Object* o : *lastLookup_.list)
         if (o->activeInHierarchy_) return o;
     return nullptr;
 }
@@ -79,7 +84,9 @@ Object& SceneRuntime::newObject(std::string name, Object* parent) {
     o->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     if (parent) parent->children_.push_back(o);
     else roots_.push_back(o);
-    byName_[o->name_].push_back(o);
+    auto [named, fresh] = byName_.try_emplace(o->name_);
+    named->second.push_back(o);
+    if (fresh) ++namesChanged_;
     byTag_[o->tag_].push_back(o);
     objects_.push_back(std::move(obj));
     return *o;
@@ -89,7 +96,10 @@ Component& SceneRuntime::newComponent(Object& object, const TypeInfo& type) {
     std::unique_ptr<Component> c = type.create(object);
     Component& ref = object.attachNew(std::move(c), type);
     toAttach_.push_back(&ref);
-    if (auto* b = dynamic_cast<Behaviour*>(&ref)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&ref)) {
+        ref.isBehaviour_ = true;
+        behaviours_.push_back(b);
+    }
     if (ref.advancesEachFrame) animated_.push_back(&ref);
     return ref;
 }
@@ -103,7 +113,7 @@ void SceneRuntime::finishBuild() {
         c->onAttach();
     }
     for (Component* c : batch) {
-        auto* b = dynamic_cast<Behaviour*>(c);
+        auto* b = asBehaviour(c);
         if (!b || b->object_->destroyed_ || !b->object_->activeInHierarchy_) continue;
         setUpBehaviour(*b);
     }
@@ -114,6 +124,7 @@ void SceneRuntime::setUpBehaviour(Behaviour& b) {
         b.setUpDone_ = true;
         Calling call(*this, &b, "onSetUp");
         b.onSetUp();
+        call.returned = true;
     }
     if (b.enabled_ && b.object_->activeInHierarchy_) {
         b.onActivated();
@@ -211,7 +222,10 @@ void SceneRuntime::eraseFromIndex(NameIndex& index, const std::string& key, Obje
     // The lists are in creation order, so the object is found by its id.
     auto pos = std::lower_bound(v.begin(), v.end(), o, [](Object* a, Object* b) { return ObjectAccess::id(*a) < ObjectAccess::id(*b); });
     if (pos != v.end() && *pos == o) v.erase(pos);
-    if (v.empty()) index.erase(it);
+    if (v.empty()) {
+        index.erase(it);
+        ++namesChanged_;
+    }
 }
 
 namespace {
@@ -225,6 +239,7 @@ void insertOrdered(std::vector<Object*>& v, Object* o) {
 void SceneRuntime::objectRenamed(Object& o, const std::string& oldName) {
     eraseFromIndex(byName_, oldName, &o);
     insertOrdered(byName_[o.name_], &o);
+    ++namesChanged_;
 }
 
 void SceneRuntime::objectRetagged(Object& o, const std::string& oldTag) {
@@ -249,7 +264,7 @@ void SceneRuntime::objectActivated(Object& o, bool active) {
         ui_.forget(&o);
     }
     for (size_t i = 0; i < o.components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+        auto* b = asBehaviour(o.components_[i].get());
         if (!b || !b->attached_) continue;
         if (active) {
             if (!o.activeInHierarchy_) break;  // a call above deactivated it again
@@ -296,7 +311,11 @@ void SceneRuntime::resumeSlot(RoutineSlot& slotRef) {
     Calling call(*this, slotRef.owner, "a routine");
     h.resume();  // may start routines and reallocate routines_
     for (auto& s : routines_)
-        if (s.id == id) { afterResume(s); return; }
+        if (s.id == id) {
+            afterResume(s);
+            break;
+        }
+    call.returned = true;
 }
 
 void SceneRuntime::afterResume(RoutineSlot& slot) {
@@ -381,7 +400,7 @@ void SceneRuntime::deliverToReceiver(Object& receiver, Collider& self, Collider&
     // The calls may change the receiver's components; index, and re-check each time.
     auto callAll = [&](bool touchCall) {
         for (size_t i = 0; i < receiver.components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(receiver.components_[i].get());
+            auto* b = asBehaviour(receiver.components_[i].get());
             if (!b || !b->attached_ || !b->enabled_ || !b->setUpDone_) continue;
             if (begin && !receiver.activeInHierarchy_) return;
             Calling call(*this, b, touchCall ? (begin ? "onContactBegin" : "onContactEnd")
@@ -393,6 +412,7 @@ void SceneRuntime::deliverToReceiver(Object& receiver, Collider& self, Collider&
                 if (begin) b->onColliderContactBegin(contact);
                 else b->onColliderContactEnd(contact);
             }
+            call.returned = true;
         }
     };
     callAll(false);
@@ -404,7 +424,7 @@ void SceneRuntime::pointerOnColliders(Vec2 screenPixel, bool down, bool up) {
         Object* target = pointerTarget_;
         pointerTarget_ = nullptr;
         for (size_t i = 0; i < target->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
+            if (auto* b = asBehaviour(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
                 b->onPointerUp();
     }
     if (!down) return;
@@ -416,7 +436,7 @@ void SceneRuntime::pointerOnColliders(Vec2 screenPixel, bool down, bool up) {
     Object* target = &hits.front()->object();
     pointerTarget_ = target;
     for (size_t i = 0; i < target->components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
+        if (auto* b = asBehaviour(target->components_[i].get()); b && b->isActiveAndEnabled() && b->started_)
             b->onPointerDown();
 }
 
@@ -448,6 +468,7 @@ void SceneRuntime::runStarts() {
         b->started_ = true;
         Calling call(*this, b, "onStart");
         b->onStart();
+        call.returned = true;
     }
 }
 
@@ -489,6 +510,7 @@ void SceneRuntime::runInputPhase() {
         if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
         Calling call(*this, b, "onInput");
         b->onInput();
+        call.returned = true;
     }
 }
 
@@ -505,6 +527,7 @@ void SceneRuntime::runPhysics() {
             if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
             Calling call(*this, b, "onPhysicsStep");
             b->onPhysicsStep();
+            call.returned = true;
         }
         physics_->step(Physics::kStep);
         ++stepCount_;
@@ -519,6 +542,7 @@ void SceneRuntime::runFrameCalls() {
         if (!b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
         Calling call(*this, b, "onFrame");
         b->onFrame();
+        call.returned = true;
     }
 }
 
@@ -609,6 +633,7 @@ void SceneRuntime::teardown() {
     toDestroy_.clear();
     byName_.clear();
     byTag_.clear();
+    ++namesChanged_;
     touches_.clear();
     countedPairs_.clear();
     roots_.clear();

@@ -124,7 +124,8 @@ private:
     void resumeSlot(RoutineSlot& slot);
     void afterResume(RoutineSlot& slot);
     void destroyTree(Object& o);
-    /// Marks the behaviour call in progress, for the report of a fault that escapes it.
+    /// Marks the behaviour call in progress, for the report of a fault that escapes it. The call
+    /// sets `returned` when it came back; one left by an exception keeps its place marked.
     struct Calling {
         Calling(SceneRuntime& s, const Behaviour* b, const char* hook)
             : scene(s), outerBehaviour(s.callingBehaviour_), outerHook(s.callingHook_) {
@@ -132,17 +133,21 @@ private:
             s.callingHook_ = hook;
         }
         ~Calling() {
-            if (std::uncaught_exceptions() > 0) return;  // keep the place for the report
+            if (!returned) return;  // keep the place for the report
             scene.callingBehaviour_ = outerBehaviour;
             scene.callingHook_ = outerHook;
         }
+        Calling(const Calling&) = delete;
+        Calling& operator=(const Calling&) = delete;
         SceneRuntime& scene;
         const Behaviour* outerBehaviour;
         const char* outerHook;
+        bool returned = false;
     };
     const Behaviour* callingBehaviour_ = nullptr;
     const char* callingHook_ = nullptr;
     void deliverToReceiver(Object& receiver, Collider& self, Collider& other, bool begin);
+    static Behaviour* asBehaviour(Component* c) { return c->isBehaviour_ ? static_cast<Behaviour*>(c) : nullptr; }
     void eraseFromIndex(NameIndex& index, const std::string& key, Object* o);
 
     Engine& engine_;
@@ -155,6 +160,15 @@ private:
     std::vector<Object*> roots_;
     NameIndex byName_;  // lists kept in creation order
     NameIndex byTag_;
+    // The last name looked up and its list (null: none): behaviours look up the same names every
+    // frame. Valid while no name comes into or leaves the index, which counts such changes.
+    struct LastLookup {
+        std::string name;
+        const std::vector<Object*>* list = nullptr;
+        std::uint64_t generation = 0;
+    };
+    mutable LastLookup lastLookup_;
+    std::uint64_t namesChanged_ = 1;
     std::vector<Behaviour*> behaviours_;    // creation order
     std::vector<Component*> toAttach_;
     std::vector<Behaviour*> pendingStart_;

@@ -60,6 +60,7 @@ private:
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool attached_ = false;
+    bool isBehaviour_ = false;  // known from creation on, so that the engine's calls need no cast
 };
 
 }  // namespace plimo

@@ -15,6 +15,16 @@ namespace plimo {
 class Scene;
 class SceneRuntime;
 
+namespace detail {
+/// A small number for each C++ type that components are looked up by, given out on first use.
+int newLookupKey();
+template <class T>
+int lookupKey() {
+    static const int key = newLookupKey();
+    return key;
+}
+}  // namespace detail
+
 class Object {
 public:
     Object(const Object&) = delete;
@@ -79,6 +89,8 @@ public:
 
     // --- components -------------------------------------------------------
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// The first component that is a T (a derived type too: any collider for Collider), or null.
+    /// After the first lookup of a type on an object, a lookup costs a scan of a few numbers.
     template <class T> T* get() const;
     /// On this object, else on the nearest parent that has one.
     template <class T> T* getInParent() const;
@@ -105,6 +117,8 @@ private:
     void refreshActiveInHierarchy();
     Component& attachNew(std::unique_ptr<Component> c, const TypeInfo& type);
     [[noreturn]] void missingComponent(const char* typeName) const;
+    template <class T>
+    T* search() const;
 
     SceneRuntime* runtime_;
     std::uint64_t id_;
@@ -118,6 +132,13 @@ private:
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     int transformListeners_ = 0;
+    // What get<T>() found, by type: the first component that is a T, null for none. Components
+    // are only ever appended, so a found one stays the first; a new component clears the misses.
+    struct Found {
+        int key;
+        void* component;
+    };
+    mutable std::vector<Found> found_;
 
     Vec3 localPosition_;
     Quat localRotation_;
@@ -134,6 +155,16 @@ private:
 // --- template definitions --------------------------------------------------
 
 template <class T> T* Object::get() const {
+    const int key = detail::lookupKey<T>();
+    for (const Found& f : found_)
+        if (f.key == key) return static_cast<T*>(f.component);
+    T* t = search<T>();
+    found_.push_back({key, t});
+    return t;
+}
+
+template <class T>
+T* Object::search() const {
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;

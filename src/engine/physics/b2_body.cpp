@@ -43,7 +43,7 @@ void B2Body::onAttach() {
     b2BodyDef def;
     def.type = toB2(type_);
     def.position = plimo::toB2(o.position().xy());
-    def.angle = angleOf(o) * kDegToRad;
+    def.angle = headingOf(o);
     def.linearVelocity = plimo::toB2(velocity_);
     def.angularVelocity = angularVelocity_ * kDegToRad;
     def.linearDamping = linearDamping_;
@@ -111,24 +111,43 @@ void B2Body::updateRunning() {
     world_.deliverEnds(notices);
 }
 
+float B2Body::headingOf(const Object& o) {
+    Quat r = o.rotation();
+    if (!headingKnown_ || !(r == headingRotation_)) {
+        headingKnown_ = true;
+        headingRotation_ = r;
+        headingRadians_ = r.angle2D() * kDegToRad;
+    }
+    return headingRadians_;
+}
+
 void B2Body::onTransformChanged() {
     if (!body_) return;
     Object& o = object();
-    body_->SetTransform(plimo::toB2(o.position().xy()), angleOf(o) * kDegToRad);
-    body_->SetAwake(true);
+    body_->SetTransform(plimo::toB2(o.position().xy()), headingOf(o));
+    // A kinematic body moved by script matters to Box2D only through its contacts, which only
+    // dynamic bodies make with it. Woken without any, it would cost Box2D an island of its own
+    // every step: it is woken when Box2D makes one (ShouldCollide) or at a move while it has one.
+    if (type_ != BodyType::Kinematic || body_->GetContactList()) {
+        body_->SetAwake(true);
+        wakeOnContact = false;
+    } else {
+        wakeOnContact = true;
+    }
     afterMove();
 }
 
 void B2Body::afterMove() {
     if (type_ == BodyType::Dynamic || !body_->IsEnabled()) return;
     // Box2D sees no contacts between two non-dynamic bodies, and a static one wakes no one.
-    for (ColliderCore* c : colliders()) world_.markMoved(*c);
+    for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) world_.markMoved(*coreOf(f));
     if (type_ == BodyType::Static) world_.wakeTouching(body_);
 }
 
 void B2Body::setBodyType(BodyType type) {
     if (type == type_) return;
     type_ = type;
+    wakeOnContact = false;
     if (!body_) return;
     std::vector<ColliderCore*> cs = colliders();
     for (ColliderCore* c : cs) world_.softReset(*c);

@@ -37,9 +37,13 @@ std::unique_ptr<PhysicsWorld> makeBox2DWorld(SceneRuntime& scene) { return std::
 
 B2World::B2World(SceneRuntime& scene) : scene_(scene), world_(b2Vec2(0.0f, -9.81f)) {
     world_.SetContactListener(this);
+    world_.SetContactFilter(this);
 }
 
-B2World::~B2World() { world_.SetContactListener(nullptr); }
+B2World::~B2World() {
+    world_.SetContactListener(nullptr);
+    world_.SetContactFilter(nullptr);
+}
 
 Vec2 B2World::gravity() const { return fromB2(world_.GetGravity()); }
 
@@ -140,6 +144,10 @@ void B2World::writeBack() {
     for (B2Body* m : movers_) {
         b2Body* b = m->box();
         if (!b->IsEnabled()) continue;
+        // A kinematic body moves only by its velocity: without one its pose is the object's own.
+        if (b->GetType() == b2_kinematicBody && b->GetLinearVelocity() == b2Vec2_zero &&
+            b->GetAngularVelocity() == 0.0f)
+            continue;
         if (!b->IsAwake()) {
             // A body is put to sleep after its last move of the step: write that one still.
             if (m->sleepWritten) continue;
@@ -269,6 +277,17 @@ void B2World::BeginContact(b2Contact* contact) {
     if (!a || !b || a == b) return;
     PairState& s = pairState(a->id(), b->id());
     if (++s.boxTouching == 1 && !s.manual) pending_.push_back({a->id(), b->id(), true, false, false});
+}
+
+bool B2World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+    for (b2Body* body : {a->GetBody(), b->GetBody()})
+        if (auto* owner = reinterpret_cast<B2Body*>(body->GetUserData().pointer);
+            owner && owner->wakeOnContact && body->GetType() == b2_kinematicBody) {
+            owner->wakeOnContact = false;
+            body->SetAwake(true);
+        }
+    return true;
 }
 
 void B2World::EndContact(b2Contact* contact) {
@@ -413,52 +432,66 @@ bool B2World::overlapping(ColliderCore& a, ColliderCore& b) const {
 
 void B2World::trackOne(ColliderCore& c) {
     b2Body* body = c.carrier();
-    std::vector<std::uint64_t> now;
+    std::vector<std::uint64_t>& now = trackFound_;
+    now.clear();
     if (body && body->IsEnabled() && body->GetType() != b2_dynamicBody) {
         const b2Transform& xf = body->GetTransform();
+        const bool selfStatic = body->GetType() == b2_staticBody;
+        std::vector<b2AABB>& boxes = trackBoxes_;
+        boxes.clear();
         b2AABB all;
-        bool first = true;
         for (b2Fixture* f : c.fixtures()) {
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, xf, 0);
-            if (first) all = box;
+            if (boxes.empty()) all = box;
             else all.Combine(box);
-            first = false;
+            boxes.push_back(box);
         }
-        if (c.nearbyGeneration != fixtureGeneration_ || !contains(c.nearbyBox, all)) {
-            // Straight on the broadphase: no fixture is touched while the tree is walked.
+        if (!c.nearby) c.nearby = std::make_unique<ColliderCore::Neighbourhood>();
+        ColliderCore::Neighbourhood& around = *c.nearby;
+        if (around.generation != fixtureGeneration_ || !contains(around.box, all)) {
+            // Straight on the broadphase: no fixture is touched while the tree is walked. Kept
+            // are the fixtures this collider can have anything to do with: non-dynamic ones
+            // where one side is a trigger (dynamic ones meet it through Box2D's contacts), and
+            // for a static collider the dynamic ones, to wake. Whatever decides that (trigger
+            // flags, body types) changes the generation.
             struct Gather {
                 const b2BroadPhase* broadPhase;
                 b2Body* body;
+                bool selfTrigger;
+                bool selfStatic;
                 std::vector<b2Fixture*>* out;
                 bool QueryCallback(int32 proxyId) {
-                    auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-                    if (proxy->fixture->GetBody() != body) out->push_back(proxy->fixture);
+                    b2Fixture* f = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
+                    b2Body* other = f->GetBody();
+                    if (other == body) return true;
+                    bool keep = other->GetType() == b2_dynamicBody ? selfStatic : selfTrigger || f->IsSensor();
+                    if (keep) out->push_back(f);
                     return true;
                 }
             } g;
             g.broadPhase = &world_.GetContactManager().m_broadPhase;
             g.body = body;
-            g.out = &c.nearby;
-            c.nearby.clear();
-            c.nearbyBox = all;
-            c.nearbyBox.lowerBound -= b2Vec2(kNearbyMargin, kNearbyMargin);
-            c.nearbyBox.upperBound += b2Vec2(kNearbyMargin, kNearbyMargin);
-            c.nearbyGeneration = fixtureGeneration_;
-            g.broadPhase->Query(&g, c.nearbyBox);
+            g.selfTrigger = c.trigger_;
+            g.selfStatic = selfStatic;
+            g.out = &around.fixtures;
+            around.fixtures.clear();
+            around.box = all;
+            around.box.lowerBound -= b2Vec2(kNearbyMargin, kNearbyMargin);
+            around.box.upperBound += b2Vec2(kNearbyMargin, kNearbyMargin);
+            around.generation = fixtureGeneration_;
+            g.broadPhase->Query(&g, around.box);
         }
-        for (b2Fixture* mine : c.fixtures()) {
-            b2AABB mineBox;
-            mine->GetShape()->ComputeAABB(&mineBox, xf, 0);
-            for (b2Fixture* f : c.nearby) {
-                if (!b2TestOverlap(mineBox, f->GetAABB(0))) continue;
+        for (size_t i = 0; i < c.fixtures().size() && !around.fixtures.empty(); ++i) {
+            b2Fixture* mine = c.fixtures()[i];
+            for (b2Fixture* f : around.fixtures) {
+                if (!b2TestOverlap(boxes[i], f->GetAABB(0))) continue;
                 b2Body* other = f->GetBody();
                 if (other->GetType() == b2_dynamicBody) {
                     // Box2D's pair of a static body and a sleeping one is never updated.
-                    if (!other->IsAwake() && body->GetType() == b2_staticBody) other->SetAwake(true);
+                    if (!other->IsAwake()) other->SetAwake(true);
                     continue;
                 }
-                if (!mine->IsSensor() && !f->IsSensor()) continue;
                 ColliderCore* oc = coreOf(f);
                 if (!oc || oc == &c || std::find(now.begin(), now.end(), oc->id()) != now.end()) continue;
                 if (b2TestOverlap(mine->GetShape(), 0, f->GetShape(), 0, xf, other->GetTransform()))
@@ -468,7 +501,8 @@ void B2World::trackOne(ColliderCore& c) {
     }
     // Pairs that ended. One that moved in after the neighbourhood was taken is not among the
     // found ones, yet may overlap still: it is tested on its own.
-    std::vector<std::uint64_t> partners = c.partners;
+    std::vector<std::uint64_t>& partners = trackPartners_;
+    partners.assign(c.partners.begin(), c.partners.end());
     for (std::uint64_t other : partners) {
         PairKey k = keyOf(c.id(), other);
         auto it = pairs_.find(k);

@@ -36,7 +36,7 @@ inline ColliderCore* coreOf(b2Fixture* f) { return reinterpret_cast<ColliderCore
 
 // --- the world ------------------------------------------------------------------------
 
-class B2World final : public PhysicsWorld, private b2ContactListener {
+class B2World final : public PhysicsWorld, private b2ContactListener, private b2ContactFilter {
 public:
     explicit B2World(SceneRuntime& scene);
     ~B2World() override;
@@ -144,6 +144,9 @@ private:
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
+    /// Box2D's own filter, and the moment a resting script-moved body is woken: Box2D is about
+    /// to make a contact for it.
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
     void createQueuedJoints();
     void writeBack();
@@ -166,6 +169,8 @@ private:
     std::vector<JointCore*> jointQueue_;
     std::vector<ColliderCore*> moved_;  // no game code runs while they are checked
     std::vector<ColliderCore*> movedBatch_;
+    std::vector<std::uint64_t> trackFound_, trackPartners_;  // reused by trackOne
+    std::vector<b2AABB> trackBoxes_;
     std::unordered_map<PairKey, PairState, PairHash> pairs_;
     std::vector<Event> pending_;
     std::vector<Event> delivering_;
@@ -215,6 +220,9 @@ public:
     // Write-back bookkeeping of the world.
     int moverIndex = -1;
     bool sleepWritten = false;
+    /// A kinematic body moved by script while it had no contact was not woken: it is, when Box2D
+    /// makes a contact for it (or at a move while it has one).
+    bool wakeOnContact = false;
 
 protected:
     void onAttach() override;
@@ -227,6 +235,8 @@ private:
     bool shouldRun() const;
     void updateRunning();
     void afterMove();
+    /// The object's heading in radians, worked out again only when its rotation changed.
+    float headingOf(const Object& o);
 
     B2World& world_;
     b2Body* body_ = nullptr;
@@ -240,6 +250,9 @@ private:
     bool continuous_ = false;
     Vec2 velocity_;           // until attach
     float angularVelocity_ = 0.0f;
+    bool headingKnown_ = false;
+    Quat headingRotation_;  // the rotation headingRadians_ was worked out for
+    float headingRadians_ = 0.0f;
 };
 
 // --- colliders ---------------------------------------------------------------------------
@@ -283,10 +296,14 @@ public:
     // Contact bookkeeping of the world.
     std::vector<std::uint64_t> partners;
     bool movedQueued = false;
-    // The fixtures around the collider when it last moved, valid while the generation holds.
-    std::vector<b2Fixture*> nearby;
-    b2AABB nearbyBox{};
-    std::uint64_t nearbyGeneration = 0;
+    /// The fixtures around the collider when it last moved, valid while the generation holds.
+    /// Only colliders that move without Box2D's help have one: most never move.
+    struct Neighbourhood {
+        std::vector<b2Fixture*> fixtures;
+        b2AABB box{};
+        std::uint64_t generation = 0;
+    };
+    std::unique_ptr<Neighbourhood> nearby;
 
     /// Builds the fixtures if the collider takes part in physics now.
     void build();
@@ -301,11 +318,11 @@ public:
     }
 
     // Shared collider state and live setters.
-    bool trigger_ = false;
     Vec2 offset_;
     float friction_ = physics_defaults::friction;
     float bounciness_ = physics_defaults::bounciness;
     float density_ = physics_defaults::density;
+    bool trigger_ = false;
     void applyTrigger(bool on);
     void applyFriction(float f);
     void applyBounciness(float b);
@@ -328,8 +345,6 @@ private:
 
     B2World& world_;
     std::uint64_t id_;
-    bool attached_ = false;
-    bool built_ = false;
     B2Body* owner_ = nullptr;        // the body component carrying us, null for a hidden body
     b2Body* hidden_ = nullptr;       // our own static body when no body component owns us
     Placement placement_;
@@ -337,6 +352,8 @@ private:
     std::vector<const Object*> chain_;  // the parents when the fixtures were built
     Quat hiddenRotation_;                // the hidden body's rotation, and its angle in radians
     float hiddenAngle_ = 0.0f;
+    bool attached_ = false;
+    bool built_ = false;
 };
 
 template <class Iface>
