@@ -315,10 +315,16 @@ void drawImage(UiPass& u, const Component& c) {
             clip.h = fh;
         }
         bool clipped = method == "horizontal" || method == "vertical";
-        if (clipped) SDL_RenderSetClipRect(u.target, &clip);
+        if (clipped) {
+            u.paint.flush();
+            SDL_RenderSetClipRect(u.target, &clip);
+        }
         if (!clipped || (clip.w > 0 && clip.h > 0))
             draw::drawLook(u.paint, u.pix.sub({0, 0}, u.half), look, draw::lookWantsFright(look), col.a, u.now);
-        if (clipped) SDL_RenderSetClipRect(u.target, nullptr);
+        if (clipped) {
+            u.paint.flush();
+            SDL_RenderSetClipRect(u.target, nullptr);
+        }
         return;
     }
     Path outline;
@@ -371,6 +377,7 @@ void drawText(UiPass& u, const Component& c) {
     st.outlineColor = t.outlineColor;
     st.outlineOffset = {t.outlineOffset.x * u.scale, -t.outlineOffset.y * u.scale};
     auto align = t.align == "left" ? TextCache::Align::Left : t.align == "right" ? TextCache::Align::Right : TextCache::Align::Center;
+    u.paint.flush();
     u.text.draw(t.text, st, u.left, u.top, u.w, u.h, align);
 }
 
@@ -416,6 +423,7 @@ void Renderer::drawUi(const Runtime& runtime, Vec2 pixelSize) {
         TextCache::Style st;
         st.pixelSize = std::max(1, static_cast<int>(std::lround(h * 0.5f)));
         st.color = {0.12f, 0.14f, 0.17f, 1};
+        paint.flush();
         text_->draw(g.label, st, x, y, w, h, TextCache::Align::Center);
     }
 }
