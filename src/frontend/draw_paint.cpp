@@ -306,28 +306,18 @@ bool upright(const Xf& box) {
            std::fabs(box.ay.x) < 1e-3f * -box.ay.y;
 }
 
-void Painter::stamp(const Stamp& s, const Xf& box) {
+void Painter::stamp(const Stamp& s, Vec2 at) {
     if (!s.texture || s.w <= 0 || s.h <= 0) return;
     const float w = static_cast<float>(s.w), h = static_cast<float>(s.h);
-    if (upright(box)) {
-        // Whole pixels: the texture's pixels land on the target's one to one.
-        const float x = std::round(box.origin.x - s.pivot.x), y = std::round(box.origin.y - s.pivot.y);
-        if (pendingTexture_ != s.texture) flush();
-        pendingTexture_ = s.texture;
-        const SDL_Color white{255, 255, 255, 255};
-        const SDL_Vertex tl{{x, y}, white, {0, 0}}, tr{{x + w, y}, white, {1, 0}}, br{{x + w, y + h}, white, {1, 1}},
-            bl{{x, y + h}, white, {0, 1}};
-        pending_.insert(pending_.end(), {tl, tr, br, tl, br, bl});
-        return;
-    }
-    flush();
-    // Turned or mirrored: the stamp's x axis along box.ax (mirrored: its y axis along box.ay).
-    const bool mirrored = cross(box.ax, box.ay) > 0;
-    const float angle = mirrored ? std::atan2(box.ay.x, -box.ay.y) : std::atan2(box.ax.y, box.ax.x);
-    const SDL_FPoint centre{mirrored ? w - s.pivot.x : s.pivot.x, s.pivot.y};
-    const SDL_FRect dst{std::round(box.origin.x - centre.x), std::round(box.origin.y - centre.y), w, h};
-    SDL_RenderCopyExF(r_, s.texture, nullptr, &dst, static_cast<double>(angle) * 180.0 / static_cast<double>(kPi),
-                      &centre, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    // Whole pixels: the texture's pixels land on the target's one to one. (SDL's software
+    // renderer copies an upright quad of one texture as a rectangle.)
+    const float x = std::round(at.x - s.pivot.x), y = std::round(at.y - s.pivot.y);
+    if (pendingTexture_ != s.texture) flush();
+    pendingTexture_ = s.texture;
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex tl{{x, y}, white, {0, 0}}, tr{{x + w, y}, white, {1, 0}}, br{{x + w, y + h}, white, {1, 1}},
+        bl{{x, y + h}, white, {0, 1}};
+    pending_.insert(pending_.end(), {tl, tr, br, tl, br, bl});
 }
 
 void Painter::fill(const Path& in, Color c) {

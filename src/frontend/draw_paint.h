@@ -71,9 +71,8 @@ public:
     void ribbon(const Path& pixels, const std::vector<float>& widths, const std::vector<Color>& colors);
     /// A disc whose alpha falls to zero at its rim: glows and soft particles.
     void glow(Vec2 centre, float radius, Color c);
-    /// `s` with its pivot at `box.origin`, turned and mirrored as `box`'s axes are (x right, y
-    /// up in the stamp); its size is its own. Unturned stamps land on whole pixels.
-    void stamp(const Stamp& s, const Xf& box);
+    /// `s` upright with its pivot at `at` (to the nearest whole pixel), at its own size.
+    void stamp(const Stamp& s, Vec2 at);
 
 private:
     void triangles(const std::vector<SDL_Vertex>& v);
