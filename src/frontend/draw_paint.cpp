@@ -24,9 +24,24 @@ float signedArea(const Path& p) {
 
 SDL_Vertex vert(Vec2 p, SDL_Color c) { return SDL_Vertex{{p.x, p.y}, c, {0, 0}}; }
 
+bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// SDL takes two triangles of one colour that make an upright rectangle for a rectangle and
+// truncates its corners to whole pixels, so that its edges land up to a pixel off (a row can go
+// missing between two of them); such a quad is sent as three triangles, drawn as triangles.
+bool uprightRectangle(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    return (a.x == b.x && c.x == d.x && a.y == d.y && b.y == c.y) ||
+           (a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x);
+}
+
 void quad(std::vector<SDL_Vertex>& out, Vec2 a, SDL_Color ca, Vec2 b, SDL_Color cb, Vec2 c, SDL_Color cc, Vec2 d,
           SDL_Color cd) {
     // a-b is one edge, d-c the opposite one
+    if (sameColor(ca, cb) && sameColor(ca, cc) && sameColor(ca, cd) && uprightRectangle(a, b, c, d)) {
+        const Vec2 m = (a + d) * 0.5f;
+        for (Vec2 q : {a, b, c, a, c, m, m, c, d}) out.push_back(vert(q, ca));
+        return;
+    }
     out.push_back(vert(a, ca));
     out.push_back(vert(b, cb));
     out.push_back(vert(c, cc));
@@ -79,12 +94,7 @@ void bandTriangles(const Path& p, SDL_Color col, std::vector<SDL_Vertex>& out) {
         for (size_t j = 0; j + 1 < xs.size(); j += 2) {
             const Cross l = xs[j], r = xs[j + 1];
             if (l.top == l.bottom && r.top == r.bottom) {
-                // SDL takes two triangles that make an upright rectangle for a rectangle and
-                // truncates its corners, losing a row; three triangles are drawn as triangles.
-                const Vec2 mid{l.top, (y0 + y1) * 0.5f};
-                for (Vec2 q : {Vec2{l.top, y0}, Vec2{r.top, y0}, Vec2{r.top, y1}, Vec2{l.top, y0}, Vec2{r.top, y1}, mid,
-                               mid, Vec2{r.top, y1}, Vec2{l.top, y1}})
-                    out.push_back(vert(q, col));
+                quad(out, {l.top, y0}, col, {r.top, y0}, col, {r.top, y1}, col, {l.top, y1}, col);
                 continue;
             }
             if (r.top - l.top > 1e-4f) {
@@ -329,7 +339,9 @@ void Painter::fill(const Path& in, Color c) {
     std::vector<SDL_Vertex> v;
     size_t n = p.size();
     v.reserve(n * 12);
-    if (n <= 4 && convex(p)) {
+    if (n == 4 && uprightRectangle(p[0], p[1], p[2], p[3])) {
+        quad(v, p[0], col, p[1], col, p[2], col, p[3], col);
+    } else if (n <= 4 && convex(p)) {
         for (size_t i = 1; i + 1 < n; ++i) {
             v.push_back(vert(p[0], col));
             v.push_back(vert(p[i], col));

@@ -11,6 +11,10 @@ namespace {
 constexpr int kTile = 512;                        // side of the tiles of a large picture
 constexpr long kMaxSingle = long{kTile} * kTile;  // pixels of a picture kept whole
 constexpr int kMaxSide = 2048;                    // longest side of a picture kept whole
+// Stamps are painted a quarter of a pixel off the pixel grid: SDL's rasterizer snaps corners to
+// half pixels, and edges that fall on the grid or on pixel centres lose or gain a row of their
+// soft rims, where a picture painted straight on mostly falls between.
+constexpr float kPhase = 0.25f;
 
 // Painting over a clear surface leaves each pixel's colour multiplied by its coverage (the
 // blend is "over" with the destination's alpha); textures are drawn with straight alpha.
@@ -104,11 +108,12 @@ const Stamp& StampCache::find(const std::string& key, int w, int h, const Xf& fr
         }
         SDL_FreeSurface(surface);
     }
-    trim();
     lru_.push_front(key);
     e.lru = lru_.begin();
     bytes_ += e.bytes;
-    return entries_.emplace(key, e).first->second.stamp;
+    const Stamp& made = entries_.emplace(key, e).first->second.stamp;
+    trim();  // never the one just made: it is drawn in this frame
+    return made;
 }
 
 void StampCache::trim() {
@@ -128,7 +133,7 @@ void StampCache::draw(Painter& screen, const std::string& key, const Xf& box, Ve
     if (size.x < 1e-3f || size.y < 1e-3f) return;
     const int w = static_cast<int>(std::ceil(size.x + 2 * reach.x)),
               h = static_cast<int>(std::ceil(size.y + 2 * reach.y));
-    const Vec2 pivot{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+    const Vec2 pivot{static_cast<float>(w) * 0.5f + kPhase, static_cast<float>(h) * 0.5f + kPhase};
     char dims[64];
     std::snprintf(dims, sizeof dims, "|%.2fx%.2f+%.1f,%.1f", static_cast<double>(size.x), static_cast<double>(size.y),
                   static_cast<double>(reach.x), static_cast<double>(reach.y));
@@ -151,7 +156,7 @@ void StampCache::draw(Painter& screen, const std::string& key, const Xf& box, Ve
             static_cast<int>(std::lround(angle / (2 * kPi) * static_cast<float>(steps)) % steps + steps) % steps;
         const float turn = 2 * kPi * static_cast<float>(step) / static_cast<float>(steps);
         const Vec2 along{std::cos(turn), std::sin(turn)}, up = Vec2{along.y, -along.x} * (mirrored ? -1.0f : 1.0f);
-        const Vec2 centre{static_cast<float>(side) * 0.5f, static_cast<float>(side) * 0.5f};
+        const Vec2 centre{static_cast<float>(side) * 0.5f + kPhase, static_cast<float>(side) * 0.5f + kPhase};
         const std::string turned =
             key + dims + "|turn" + std::to_string(step) + "/" + std::to_string(steps) + (mirrored ? "m" : "");
         screen.stamp(find(turned, side, side, Xf{centre, along * size.x, up * size.y}, paint), at);
