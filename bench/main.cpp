@@ -1,6 +1,7 @@
 // Runs every benchmark, then prints the project's figures, one "name: value" line each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "rolling_run.h"
+#include "draw_bench.h"
 
 namespace {
 
@@ -67,5 +69,10 @@ int main(int argc, char** argv) {
     if (double v = get(m, "plimo::BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f\n", v);
     if (double v = get(m, "plimo::BM_LevelLoad"); v >= 0) std::printf("level_load_ms: %.3f\n", v);
     if (double v = get(m, "BM_ReplayProcess"); v >= 0) std::printf("replay_process_ms: %.2f (target < 20)\n", v);
+    if (const auto& draws = plimo::bench::drawFrameMedians(); !draws.empty()) {
+        auto slowest = std::max_element(draws.begin(), draws.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+        std::printf("draw_frame_ms: %.3f (target <= 4, slowest %s)\n", slowest->second, slowest->first.c_str());
+    }
     return 0;
 }

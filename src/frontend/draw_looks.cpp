@@ -248,6 +248,15 @@ void cloud(Pen& pen) {
     pen.disc({-0.05f, 0.16f}, {0.14f, 0.07f}, hex(0xffffff, 0.8f));
 }
 
+constexpr float kWaveLine = 0.04f;  // the line along the waves, as wide as this share of the look's mean side
+
+// Under the lowest trough of the waves, less half the line along them and its soft edge, the
+// water is the same at all times.
+float waterStill(const Xf& xf) {
+    const float h = std::max(xf.ay.length(), 1e-6f);
+    return 0.44f - 0.035f - (kWaveLine * xf.pixelScale() * 0.5f + 2.0f) / h;
+}
+
 void water(Pen& pen, float t) {
     Path body, wave;
     const int n = 24;
@@ -261,7 +270,7 @@ void water(Pen& pen, float t) {
     body.push_back({-0.5f, -0.5f});
     pen.poly(body, hex(0x2f8fe0, 0.55f));
     pen.poly(rectPath({0, -0.3f}, {0.5f, 0.2f}), hex(0x1c5fa8, 0.25f));
-    pen.line(wave, 0.04f, hex(0xd8f1ff, 0.9f));
+    pen.line(wave, kWaveLine, hex(0xd8f1ff, 0.9f));
 }
 
 void crate(Pen& pen) {
@@ -338,6 +347,9 @@ namespace {
 struct LookDrawing {
     std::string_view name;
     void (*draw)(Pen& pen, bool frightened, float time);
+    bool moves = false;  ///< changes with time, so it is drawn afresh every frame
+    /// For a moving look, the local height under which it never changes (in the box `xf`).
+    float (*stillBelow)(const Xf& xf) = nullptr;
 };
 
 const LookDrawing kLookDrawings[] = {
@@ -348,16 +360,24 @@ const LookDrawing kLookDrawings[] = {
     {"lemon", [](Pen& p, bool fr, float) { lemon(p, fr); }},
     {"quillo", [](Pen& p, bool fr, float) { quillo(p, fr); }},
     {"star", [](Pen& p, bool, float) { star(p); }},
-    {"flag", [](Pen& p, bool, float t) { flag(p, t); }},
+    {"flag", [](Pen& p, bool, float t) { flag(p, t); }, true},
     {"spikes", [](Pen& p, bool, float) { spikes(p); }},
     {"spring", [](Pen& p, bool, float) { spring(p); }},
     {"saw", [](Pen& p, bool, float) { saw(p); }},
-    {"checkpoint", [](Pen& p, bool, float t) { checkpoint(p, t); }},
+    {"checkpoint", [](Pen& p, bool, float t) { checkpoint(p, t); }, true},
     {"cloud", [](Pen& p, bool, float) { cloud(p); }},
-    {"water", [](Pen& p, bool, float t) { water(p, t); }},
+    {"water", [](Pen& p, bool, float t) { water(p, t); }, true, waterStill},
     {"crate", [](Pen& p, bool, float) { crate(p); }},
     {"grass", [](Pen& p, bool, float) { grass(p); }},
 };
+
+const LookDrawing* drawingOf(std::string_view look) {
+    if (!knownLook(look)) return nullptr;
+    const std::string_view base = lookBase(look);
+    for (const LookDrawing& d : kLookDrawings)
+        if (d.name == base) return &d;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -367,16 +387,23 @@ std::vector<std::string_view> drawnLooks() {
     return names;
 }
 
+bool lookMoves(std::string_view look) {
+    const LookDrawing* d = drawingOf(look);
+    return d && d->moves;
+}
+
+float lookStillBelow(std::string_view look, const Xf& xf) {
+    const LookDrawing* d = drawingOf(look);
+    if (!d || !d->moves) return 0.5f;
+    return d->stillBelow ? std::max(d->stillBelow(xf), -0.5f) : -0.5f;
+}
+
 bool drawLook(Painter& p, const Xf& xf, std::string_view look, bool frightened, float alpha, float time) {
-    if (!knownLook(look)) return false;
-    const std::string_view base = lookBase(look);
-    for (const LookDrawing& d : kLookDrawings) {
-        if (d.name != base) continue;
-        Pen pen{p, xf, alpha};
-        d.draw(pen, frightened || lookWantsFright(look), time);
-        return true;
-    }
-    return false;
+    const LookDrawing* d = drawingOf(look);
+    if (!d) return false;
+    Pen pen{p, xf, alpha};
+    d->draw(pen, frightened || lookWantsFright(look), time);
+    return true;
 }
 
 }  // namespace plimo::draw

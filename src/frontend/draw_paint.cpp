@@ -24,9 +24,24 @@ float signedArea(const Path& p) {
 
 SDL_Vertex vert(Vec2 p, SDL_Color c) { return SDL_Vertex{{p.x, p.y}, c, {0, 0}}; }
 
+bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// SDL takes two triangles of one colour that make an upright rectangle for a rectangle and
+// truncates its corners to whole pixels, so that its edges land up to a pixel off (a row can go
+// missing between two of them); such a quad is sent as three triangles, drawn as triangles.
+bool uprightRectangle(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    return (a.x == b.x && c.x == d.x && a.y == d.y && b.y == c.y) ||
+           (a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x);
+}
+
 void quad(std::vector<SDL_Vertex>& out, Vec2 a, SDL_Color ca, Vec2 b, SDL_Color cb, Vec2 c, SDL_Color cc, Vec2 d,
           SDL_Color cd) {
     // a-b is one edge, d-c the opposite one
+    if (sameColor(ca, cb) && sameColor(ca, cc) && sameColor(ca, cd) && uprightRectangle(a, b, c, d)) {
+        const Vec2 m = (a + d) * 0.5f;
+        for (Vec2 q : {a, b, c, a, c, m, m, c, d}) out.push_back(vert(q, ca));
+        return;
+    }
     out.push_back(vert(a, ca));
     out.push_back(vert(b, cb));
     out.push_back(vert(c, cc));
@@ -35,36 +50,107 @@ void quad(std::vector<SDL_Vertex>& out, Vec2 a, SDL_Color ca, Vec2 b, SDL_Color 
     out.push_back(vert(d, cd));
 }
 
-bool pointInTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-    return !(neg && pos);
+// Horizontal bands between the corners' heights: every edge that enters a band crosses it
+// whole, so its edges, paired left to right, bound trapezoids of the inside. A software
+// rasterizer walks each triangle's bounding box, so these flat pieces cost about the shape's
+// area where a fan or ear clipping of a large or concave outline costs many times it. Works
+// for any simple outline.
+void bandTriangles(const Path& p, SDL_Color col, std::vector<SDL_Vertex>& out) {
+    struct Edge {
+        float y0, y1, x0, slope;
+    };
+    // Heights closer than a thousandth of a pixel are one: an edge that is horizontal but for
+    // rounding would otherwise get a huge slope in a band of no height.
+    std::vector<float> ys;
+    for (Vec2 v : p) ys.push_back(v.y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end(), [](float a, float b) { return b - a < 1e-3f; }), ys.end());
+    auto snap = [&ys](float y) {
+        auto it = std::upper_bound(ys.begin(), ys.end(), y + 1e-3f);
+        return it == ys.begin() ? y : *(it - 1);
+    };
+    std::vector<Edge> edges;
+    for (size_t i = 0, n = p.size(); i < n; ++i) {
+        Vec2 a{p[i].x, snap(p[i].y)}, b{p[(i + 1) % n].x, snap(p[(i + 1) % n].y)};
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        edges.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y)});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<const Edge*> active;
+    struct Cross {
+        float top, bottom;
+    };
+    std::vector<Cross> xs;
+    size_t next = 0;
+    for (size_t k = 0; k + 1 < ys.size(); ++k) {
+        const float y0 = ys[k], y1 = ys[k + 1];
+        while (next < edges.size() && edges[next].y0 <= y0) active.push_back(&edges[next++]);
+        std::erase_if(active, [y0](const Edge* e) { return e->y1 <= y0; });
+        xs.clear();
+        for (const Edge* e : active) xs.push_back({e->x0 + (y0 - e->y0) * e->slope, e->x0 + (y1 - e->y0) * e->slope});
+        std::sort(xs.begin(), xs.end(),
+                  [](const Cross& a, const Cross& b) { return a.top + a.bottom < b.top + b.bottom; });
+        for (size_t j = 0; j + 1 < xs.size(); j += 2) {
+            const Cross l = xs[j], r = xs[j + 1];
+            if (l.top == l.bottom && r.top == r.bottom) {
+                quad(out, {l.top, y0}, col, {r.top, y0}, col, {r.top, y1}, col, {l.top, y1}, col);
+                continue;
+            }
+            if (r.top - l.top > 1e-4f) {
+                out.push_back(vert({l.top, y0}, col));
+                out.push_back(vert({r.top, y0}, col));
+                out.push_back(vert({r.bottom, y1}, col));
+            }
+            if (r.bottom - l.bottom > 1e-4f) {
+                out.push_back(vert({l.top, y0}, col));
+                out.push_back(vert({r.bottom, y1}, col));
+                out.push_back(vert({l.bottom, y1}, col));
+            }
+        }
+    }
 }
 
-// Ear clipping for concave outlines (stars, user polygons); `p` has positive area.
-void triangulate(const Path& p, std::vector<int>& tris) {
-    std::vector<size_t> idx(p.size());
-    for (size_t i = 0; i < p.size(); ++i) idx[i] = i;
-    size_t guard = 0;
-    while (idx.size() > 3 && guard++ < p.size() * p.size()) {
-        bool clipped = false;
-        for (size_t i = 0; i < idx.size(); ++i) {
-            size_t ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
-            Vec2 a = p[ia], b = p[ib], c = p[ic];
-            if (cross(b - a, c - b) <= 0) continue;
-            bool inside = false;
-            for (size_t j : idx)
-                if (j != ia && j != ib && j != ic && pointInTriangle(p[j], a, b, c)) { inside = true; break; }
-            if (inside) continue;
-            tris.insert(tris.end(), {static_cast<int>(ia), static_cast<int>(ib), static_cast<int>(ic)});
-            idx.erase(idx.begin() + static_cast<long>(i));
-            clipped = true;
-            break;
-        }
-        if (!clipped) break;  // self-intersecting: fan the rest
+// Long thin quads along a slanting edge would cost their whole bounding box in a software
+// rasterizer: the soft rims and strokes go in pieces of at most this many pixels.
+constexpr float kPiece = 24.0f;
+
+int piecesOf(Vec2 a, Vec2 b) { return std::max(1, static_cast<int>(std::ceil(Vec2::distance(a, b) / kPiece))); }
+
+SDL_Color lerpColor(SDL_Color a, SDL_Color b, float t) {
+    auto l = [t](Uint8 x, Uint8 y) {
+        return static_cast<Uint8>(
+            std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+    };
+    return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
+}
+
+// One segment of a stroke from a to b: its body between the offsets ±h·m and a soft rim beyond
+// each side, with colours c (body) fading to z at the rims' outer edges.
+struct StrokeEnd {
+    Vec2 p, m;
+    float h;
+    SDL_Color c, z;
+};
+
+void strokeSegment(std::vector<SDL_Vertex>& v, const StrokeEnd& a, const StrokeEnd& b) {
+    const int n = piecesOf(a.p, b.p);
+    auto at = [&](int i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        if (i == 0) return a;
+        if (i == n) return b;
+        return StrokeEnd{a.p + (b.p - a.p) * t, a.m + (b.m - a.m) * t, lerp(a.h, b.h, t), lerpColor(a.c, b.c, t),
+                         lerpColor(a.z, b.z, t)};
+    };
+    StrokeEnd s = at(0);
+    for (int i = 1; i <= n; ++i) {
+        const StrokeEnd e = at(i);
+        Vec2 so = s.p + s.m * s.h, si = s.p - s.m * s.h, eo = e.p + e.m * e.h, ei = e.p - e.m * e.h;
+        quad(v, si, s.c, ei, e.c, eo, e.c, so, s.c);
+        quad(v, so, s.c, eo, e.c, eo + e.m * kRim, e.z, so + s.m * kRim, s.z);
+        quad(v, si, s.c, ei, e.c, ei - e.m * kRim, e.z, si - s.m * kRim, s.z);
+        s = e;
     }
-    for (size_t i = 1; i + 1 < idx.size(); ++i)
-        tris.insert(tris.end(), {static_cast<int>(idx[0]), static_cast<int>(idx[i]), static_cast<int>(idx[i + 1])});
 }
 
 bool convex(const Path& p) {
@@ -213,8 +299,35 @@ int segmentsFor(float pixelRadius) { return std::clamp(static_cast<int>(pixelRad
 
 void Painter::triangles(const std::vector<SDL_Vertex>& v) {
     if (v.empty()) return;
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    if (pendingTexture_) flush();
+    pending_.insert(pending_.end(), v.begin(), v.end());
+}
+
+void Painter::flush() {
+    if (pending_.empty()) return;
+    if (!pendingTexture_) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, pendingTexture_, pending_.data(), static_cast<int>(pending_.size()), nullptr, 0);
+    pending_.clear();
+    pendingTexture_ = nullptr;
+}
+
+bool upright(const Xf& box) {
+    return box.ax.x > 0 && box.ay.y < 0 && std::fabs(box.ax.y) < 1e-3f * box.ax.x &&
+           std::fabs(box.ay.x) < 1e-3f * -box.ay.y;
+}
+
+void Painter::stamp(const Stamp& s, Vec2 at) {
+    if (!s.texture || s.w <= 0 || s.h <= 0) return;
+    const float w = static_cast<float>(s.w), h = static_cast<float>(s.h);
+    // Whole pixels: the texture's pixels land on the target's one to one. (SDL's software
+    // renderer copies an upright quad of one texture as a rectangle.)
+    const float x = std::round(at.x - s.pivot.x), y = std::round(at.y - s.pivot.y);
+    if (pendingTexture_ != s.texture) flush();
+    pendingTexture_ = s.texture;
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex tl{{x, y}, white, {0, 0}}, tr{{x + w, y}, white, {1, 0}}, br{{x + w, y + h}, white, {1, 1}},
+        bl{{x, y + h}, white, {0, 1}};
+    pending_.insert(pending_.end(), {tl, tr, br, tl, br, bl});
 }
 
 void Painter::fill(const Path& in, Color c) {
@@ -225,23 +338,31 @@ void Painter::fill(const Path& in, Color c) {
     SDL_Color col = toSdl(c), clear = toSdl(c, 0.0f);
     std::vector<SDL_Vertex> v;
     size_t n = p.size();
-    v.reserve(n * 9);
-    if (convex(p)) {
+    v.reserve(n * 12);
+    if (n == 4 && uprightRectangle(p[0], p[1], p[2], p[3])) {
+        quad(v, p[0], col, p[1], col, p[2], col, p[3], col);
+    } else if (n <= 4 && convex(p)) {
         for (size_t i = 1; i + 1 < n; ++i) {
             v.push_back(vert(p[0], col));
             v.push_back(vert(p[i], col));
             v.push_back(vert(p[i + 1], col));
         }
     } else {
-        std::vector<int> tris;
-        triangulate(p, tris);
-        for (int i : tris) v.push_back(vert(p[static_cast<size_t>(i)], col));
+        bandTriangles(p, col, v);
     }
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
         Vec2 mi = miter(p[(i + n - 1) % n], p[i], p[j], true, true) * kRim;
         Vec2 mj = miter(p[i], p[j], p[(j + 1) % n], true, true) * kRim;
-        quad(v, p[i], col, p[j], col, p[j] + mj, clear, p[i] + mi, clear);
+        // In pieces along the edge: the outer line stays the same straight line.
+        const int pieces = piecesOf(p[i], p[j]);
+        for (int k = 0; k < pieces; ++k) {
+            const float t0 = static_cast<float>(k) / static_cast<float>(pieces);
+            const float t1 = static_cast<float>(k + 1) / static_cast<float>(pieces);
+            Vec2 a = p[i] + (p[j] - p[i]) * t0, b = k + 1 == pieces ? p[j] : p[i] + (p[j] - p[i]) * t1;
+            Vec2 ma = mi + (mj - mi) * t0, mb = k + 1 == pieces ? mj : mi + (mj - mi) * t1;
+            quad(v, a, col, b, col, b + mb, clear, a + ma, clear);
+        }
     }
     triangles(v);
 }
@@ -264,14 +385,8 @@ void Painter::stroke(const Path& p, float width, Color c, bool closed) {
     std::vector<SDL_Vertex> v;
     size_t n = p.size();
     auto joint = [&](size_t i) { return miter(q[(i + n - 1) % n], q[i % n], q[(i + 1) % n], true, true); };
-    for (size_t i = 0; i < n; ++i) {
-        Vec2 a = q[i], b = q[i + 1];
-        Vec2 ma = joint(i), mb = joint(i + 1);
-        Vec2 ao = a + ma * half, ai = a - ma * half, bo = b + mb * half, bi = b - mb * half;
-        quad(v, ai, col, bi, col, bo, col, ao, col);
-        quad(v, ao, col, bo, col, bo + mb * kRim, clear, ao + ma * kRim, clear);
-        quad(v, ai, col, bi, col, bi - mb * kRim, clear, ai - ma * kRim, clear);
-    }
+    for (size_t i = 0; i < n; ++i)
+        strokeSegment(v, {q[i], joint(i), half, col, clear}, {q[i + 1], joint(i + 1), half, col, clear});
     triangles(v);
 }
 
@@ -288,10 +403,7 @@ void Painter::ribbon(const Path& p, const std::vector<float>& widths, const std:
         float ha = std::max(wa, 1.0f) * 0.5f, hb = std::max(wb, 1.0f) * 0.5f;
         SDL_Color ca = toSdl(colors[i], std::min(wa, 1.0f)), cb = toSdl(colors[i + 1], std::min(wb, 1.0f));
         SDL_Color za = toSdl(colors[i], 0.0f), zb = toSdl(colors[i + 1], 0.0f);
-        Vec2 ao = a + ma * ha, ai = a - ma * ha, bo = b + mb * hb, bi = b - mb * hb;
-        quad(v, ai, ca, bi, cb, bo, cb, ao, ca);
-        quad(v, ao, ca, bo, cb, bo + mb * kRim, zb, ao + ma * kRim, za);
-        quad(v, ai, ca, bi, cb, bi - mb * kRim, zb, ai - ma * kRim, za);
+        strokeSegment(v, {a, ma, ha, ca, za}, {b, mb, hb, cb, zb});
     }
     triangles(v);
 }

@@ -1,4 +1,5 @@
-// Filled and stroked paths in pixels over SDL_RenderGeometry, with a one-pixel soft edge.
+// Filled and stroked paths in pixels over SDL_RenderGeometry, with a one-pixel soft edge, and
+// pictures drawn once (stamps) placed as textured quads.
 #pragma once
 
 #include <vector>
@@ -42,10 +43,25 @@ Path clipTo(const Path& subject, const Path& clip);
 /// Segments for a round shape of `pixelRadius` so that edges stay smooth at any size.
 int segmentsFor(float pixelRadius);
 
+/// A picture drawn once into a texture: `pivot` is where its local origin lies, in pixels from
+/// the texture's top-left.
+struct Stamp {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    Vec2 pivot;
+};
+
+/// Draws into an SDL renderer. Triangles of consecutive calls are sent together, as are
+/// consecutive stamps of one texture; flush() (or the destructor) sends what is pending, and
+/// must come before anything else draws on the same renderer.
 class Painter {
 public:
     explicit Painter(SDL_Renderer* r) : r_(r) {}
+    ~Painter() { flush(); }
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
     SDL_Renderer* sdl() const { return r_; }
+    void flush();
 
     /// A simple polygon in pixels (either winding; may be concave), with a soft rim.
     void fill(const Path& pixels, Color c);
@@ -55,10 +71,17 @@ public:
     void ribbon(const Path& pixels, const std::vector<float>& widths, const std::vector<Color>& colors);
     /// A disc whose alpha falls to zero at its rim: glows and soft particles.
     void glow(Vec2 centre, float radius, Color c);
+    /// `s` upright with its pivot at `at` (to the nearest whole pixel), at its own size.
+    void stamp(const Stamp& s, Vec2 at);
 
 private:
     void triangles(const std::vector<SDL_Vertex>& v);
     SDL_Renderer* r_;
+    std::vector<SDL_Vertex> pending_;
+    SDL_Texture* pendingTexture_ = nullptr;
 };
+
+/// True when `box`'s axes are the stamp's own: x right and y up on the screen, not mirrored.
+bool upright(const Xf& box);
 
 }  // namespace plimo::draw

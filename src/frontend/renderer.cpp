@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <limits>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "frontend/draw_looks.h"
 #include "frontend/draw_paint.h"
 #include "frontend/draw_particles.h"
+#include "frontend/draw_stamps.h"
 #include "frontend/text.h"
 #include "platform/components.h"
 #include "platform/object.h"
@@ -23,6 +25,7 @@ namespace plimo {
 
 using draw::Painter;
 using draw::Path;
+using draw::StampCache;
 using draw::View;
 using draw::Xf;
 
@@ -106,10 +109,41 @@ Color tinted(Color c, Color t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * 
 
 constexpr int kHidden = std::numeric_limits<int>::min();  // an order that means "draw nothing"
 
+// Cache keys: everything that decides a stamp's pixels, but its size (the cache adds that).
+void appendColor(std::string& key, Color c) {
+    const SDL_Color b = draw::toSdl(c);
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x", b.r, b.g, b.b, b.a);
+    key += hex;
+}
+
+void appendNumber(std::string& key, float v) {
+    char num[24];
+    std::snprintf(num, sizeof num, "|%.2f", static_cast<double>(v));
+    key += num;
+}
+
+// A look's key: its name, face and fading.
+std::string lookKey(std::string_view look, bool frightened, float alpha) {
+    std::string key = "look|";
+    key += draw::lookBase(look);
+    key += frightened || draw::lookWantsFright(look) ? "|fright" : "";
+    appendNumber(key, std::round(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+    return key;
+}
+
+// Room round a look's box for what reaches out of it (fins, quills, a leaf) and its soft rim.
+Vec2 lookReach(const Xf& box) {
+    return {box.ax.length() * draw::kLookReach + 3, box.ay.length() * draw::kLookReach + 3};
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* target)
-    : target_(target), text_(std::make_unique<TextCache>(target)), trails_(std::make_unique<TrailHistory>()) {}
+    : target_(target),
+      text_(std::make_unique<TextCache>(target)),
+      stamps_(std::make_unique<StampCache>(target)),
+      trails_(std::make_unique<TrailHistory>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -122,6 +156,7 @@ void Renderer::draw(const Runtime& runtime, Vec2 pixelSize) {
     SDL_SetRenderDrawColor(target_, b.r, b.g, b.b, 255);
     SDL_RenderClear(target_);
     if (!scene || pixelSize.x <= 0 || pixelSize.y <= 0) return;
+    stamps_->beginFrame(pixelSize);
     if (cam) drawWorld(runtime, *cam, pixelSize);
     drawUi(runtime, pixelSize);
 }
@@ -134,10 +169,43 @@ namespace {
 struct WorldPass {
     const Runtime& runtime;
     Painter& paint;
+    StampCache& stamps;
     const View& view;
     TrailHistory& trails;
     float now;
 };
+
+// A look that changes with time is drawn afresh, but for a part that never changes (the body
+// of water under its waves): that part is a stamp, shown below a whole row of pixels and the
+// moving part above it, so that the two meet without a seam.
+void drawMovingLook(WorldPass& w, const Sprite& s, const Xf& box, bool fright) {
+    const float still = draw::lookStillBelow(s.look, box);
+    const float row = std::ceil(box.map({0, still}).y);
+    if (still <= -0.5f || !draw::upright(box) || row >= w.view.pixels.y || row <= 0) {
+        draw::drawLook(w.paint, box, s.look, fright, s.color.a, w.now);
+        return;
+    }
+    SDL_Renderer* target = w.paint.sdl();
+    const bool wasClipped = SDL_RenderIsClipEnabled(target);
+    SDL_Rect was{0, 0, static_cast<int>(w.view.pixels.x), static_cast<int>(w.view.pixels.y)};
+    if (wasClipped) SDL_RenderGetClipRect(target, &was);
+    const int split = static_cast<int>(row);
+    SDL_Rect above{was.x, was.y, was.w, std::max(0, split - was.y)};
+    SDL_Rect below{was.x, std::max(split, was.y), was.w, was.y + was.h - std::max(split, was.y)};
+    w.paint.flush();
+    if (above.h > 0) {
+        SDL_RenderSetClipRect(target, &above);
+        draw::drawLook(w.paint, box, s.look, fright, s.color.a, w.now);
+        w.paint.flush();
+    }
+    if (below.h > 0) {
+        SDL_RenderSetClipRect(target, &below);
+        w.stamps.draw(w.paint, lookKey(s.look, fright, s.color.a) + "|still", box, lookReach(box),
+                      [&](Painter& p, const Xf& b) { draw::drawLook(p, b, s.look, fright, s.color.a, 0); });
+        w.paint.flush();
+    }
+    SDL_RenderSetClipRect(target, wasClipped ? &was : nullptr);
+}
 
 void drawSprite(WorldPass& w, const Component& c) {
     const auto& s = static_cast<const Sprite&>(c);
@@ -146,14 +214,55 @@ void drawSprite(WorldPass& w, const Component& c) {
     Vec2 scale{ls.x, ls.y};
     Xf xf = worldFrame(o, w.view, {sign(scale.x), sign(scale.y)});
     Vec2 half{std::fabs(s.size.x * scale.x) * 0.5f, std::fabs(s.size.y * scale.y) * 0.5f};
-    Path local = shapePath(s.shape, half, s.points, scale, w.view.pixelsPerUnit);
+    const float ppu = w.view.pixelsPerUnit;
+    const Xf box = xf.sub({0, 0}, half);
     // A look is the whole picture of the sprite; the plain shape would show through the
     // translucent ones (water).
-    if (!s.look.empty() && draw::knownLook(s.look))
-        draw::drawLook(w.paint, xf.sub({0, 0}, half), s.look, frightened(o), s.color.a, w.now);
-    else
-        w.paint.fill(xf.map(local), s.color);
-    if (s.outlineWidth > 0) w.paint.stroke(xf.map(local), s.outlineWidth * w.view.pixelsPerUnit, s.outlineColor, true);
+    const bool look = !s.look.empty() && draw::knownLook(s.look);
+    const bool fright = look && frightened(o);
+    // `b` is the box as the stamp is painted (turned as the sprite, or to the nearest step);
+    // shapes are drawn in its frame of one world unit.
+    auto paint = [&](Painter& p, const Xf& b) {
+        const Xf unit{b.origin, b.ax / (2 * half.x), b.ay / (2 * half.y)};
+        Path local = shapePath(s.shape, half, s.points, scale, ppu);
+        if (look) draw::drawLook(p, b, s.look, fright, s.color.a, w.now);
+        else p.fill(unit.map(local), s.color);
+        if (s.outlineWidth > 0) p.stroke(unit.map(local), s.outlineWidth * ppu, s.outlineColor, true);
+    };
+    if (look && draw::lookMoves(s.look)) {
+        drawMovingLook(w, s, box, fright);
+        if (s.outlineWidth > 0)
+            w.paint.stroke(xf.map(shapePath(s.shape, half, s.points, scale, ppu)), s.outlineWidth * ppu, s.outlineColor,
+                           true);
+        return;
+    }
+    std::string key;
+    Vec2 reach{2, 2};
+    if (look) {
+        key = lookKey(s.look, fright, s.color.a);
+        reach = lookReach(box);
+    } else {
+        key = "shape|" + s.shape;
+        appendColor(key, s.color);
+        if (s.shape == "polygon") {
+            // The corners may lie anywhere about the centre, and are part of the picture.
+            Vec2 extent = half;
+            for (Vec2 v : s.points) {
+                const Vec2 q{v.x * std::fabs(scale.x), v.y * std::fabs(scale.y)};
+                extent = {std::max(extent.x, std::fabs(q.x)), std::max(extent.y, std::fabs(q.y))};
+                appendNumber(key, q.x * ppu);
+                appendNumber(key, q.y * ppu);
+            }
+            reach = reach + (extent - half) * ppu;
+        }
+    }
+    if (s.outlineWidth > 0) {
+        key += "|outline";
+        appendColor(key, s.outlineColor);
+        appendNumber(key, s.outlineWidth * ppu);
+        reach = reach + Vec2{1, 1} * (s.outlineWidth * ppu * 0.5f + 1);
+    }
+    w.stamps.draw(w.paint, key, box, reach, paint);
 }
 
 void drawTrail(WorldPass& w, const Component& c) {
@@ -262,7 +371,7 @@ void Renderer::drawWorld(const Runtime& runtime, const Camera& cam, Vec2 pixelSi
         return a.sub < b.sub;
     });
 
-    WorldPass pass{runtime, paint, view, th, static_cast<float>(runtime.time())};
+    WorldPass pass{runtime, paint, *stamps_, view, th, static_cast<float>(runtime.time())};
     size_t trails = 0;
     for (const Item& it : items) {
         it.kind->draw(pass, *it.c);
@@ -286,6 +395,7 @@ namespace {
 struct UiPass {
     SDL_Renderer* target;
     Painter& paint;
+    StampCache& stamps;
     TextCache& text;
     float left, top, w, h;
     Vec2 half;
@@ -315,18 +425,44 @@ void drawImage(UiPass& u, const Component& c) {
             clip.h = fh;
         }
         bool clipped = method == "horizontal" || method == "vertical";
-        if (clipped) SDL_RenderSetClipRect(u.target, &clip);
-        if (!clipped || (clip.w > 0 && clip.h > 0))
-            draw::drawLook(u.paint, u.pix.sub({0, 0}, u.half), look, draw::lookWantsFright(look), col.a, u.now);
-        if (clipped) SDL_RenderSetClipRect(u.target, nullptr);
+        if (clipped) {
+            u.paint.flush();
+            SDL_RenderSetClipRect(u.target, &clip);
+        }
+        if (!clipped || (clip.w > 0 && clip.h > 0)) {
+            const Xf box = u.pix.sub({0, 0}, u.half);
+            if (draw::lookMoves(look)) {
+                draw::drawLook(u.paint, box, look, draw::lookWantsFright(look), col.a, u.now);
+            } else {
+                u.stamps.draw(u.paint, lookKey(look, false, col.a), box, lookReach(box), [&](Painter& p, const Xf& b) {
+                    draw::drawLook(p, b, look, draw::lookWantsFright(look), col.a, u.now);
+                });
+            }
+        }
+        if (clipped) {
+            u.paint.flush();
+            SDL_RenderSetClipRect(u.target, nullptr);
+        }
         return;
     }
-    Path outline;
-    int seg = draw::segmentsFor(std::max(u.half.x, u.half.y));
-    if (img.shape == "circle") outline = draw::ellipsePath({0, 0}, u.half, seg);
-    else if (img.shape == "roundedBox")
-        outline = draw::roundedRectPath({0, 0}, u.half, std::min(u.half.x, u.half.y) * 0.35f, std::max(3, seg / 6));
-    else outline = draw::rectPath({0, 0}, u.half);
+    auto outlineOf = [&img](Vec2 half) {
+        int seg = draw::segmentsFor(std::max(half.x, half.y));
+        if (img.shape == "circle") return draw::ellipsePath({0, 0}, half, seg);
+        if (img.shape == "roundedBox")
+            return draw::roundedRectPath({0, 0}, half, std::min(half.x, half.y) * 0.35f, std::max(3, seg / 6));
+        return draw::rectPath({0, 0}, half);
+    };
+    if (method == "none" || fill >= 1.0f) {
+        // The whole shape: the same picture until its size or colour changes.
+        std::string key = "image|" + img.shape;
+        appendColor(key, col);
+        const Vec2 half = u.half;
+        u.stamps.draw(u.paint, key, u.pix.sub({0, 0}, u.half), {2, 2}, [&](Painter& p, const Xf& b) {
+            p.fill(Xf{b.origin, {1, 0}, {0, -1}}.map(outlineOf(half)), col);
+        });
+        return;
+    }
+    Path outline = outlineOf(u.half);
     Path part = outline;
     if (method == "horizontal")
         part = draw::clipTo(outline, draw::rectPath({-u.half.x + u.w * fill * 0.5f, 0}, {u.w * fill * 0.5f, u.half.y + 1}));
@@ -347,17 +483,33 @@ void drawSlider(UiPass& u, const Component& c) {
         fillC = draw::mix(fillC, {0.6f, 0.6f, 0.6f, fillC.a}, 0.6f);
     }
     Path trackPath = draw::roundedRectPath({0, 0}, {u.half.x, th * 0.5f}, th * 0.5f, 6);
-    u.paint.fill(u.pix.map(trackPath), draw::shade(track, 0.8f));
-    u.paint.fill(u.pix.map(draw::roundedRectPath({0, 0.5f}, {u.half.x - 1, th * 0.5f - 1.5f}, th * 0.5f, 6)), track);
+    // The track and the handle are pictures of their own; the filled part, which changes with
+    // the value, is drawn afresh.
+    std::string trackKey = "slider-track";
+    appendColor(trackKey, track);
+    const Vec2 half = u.half;
+    u.stamps.draw(u.paint, trackKey, u.pix.sub({0, 0}, u.half), {2, 2}, [&](Painter& p, const Xf& b) {
+        const Xf pix{b.origin, {1, 0}, {0, -1}};
+        p.fill(pix.map(draw::roundedRectPath({0, 0}, {half.x, th * 0.5f}, th * 0.5f, 6)), draw::shade(track, 0.8f));
+        p.fill(pix.map(draw::roundedRectPath({0, 0.5f}, {half.x - 1, th * 0.5f - 1.5f}, th * 0.5f, 6)), track);
+    });
     float fx = -u.half.x + u.w * n;
     if (n > 0)
         u.paint.fill(u.pix.map(draw::clipTo(trackPath, draw::rectPath({(-u.half.x + fx) * 0.5f, 0}, {(fx + u.half.x) * 0.5f, th}))),
                      fillC);
     float r = std::max(u.h * 0.5f, 3.0f);
-    Path handle = draw::ellipsePath({fx, 0}, {r, r}, draw::segmentsFor(r));
-    u.paint.fill(u.pix.map(draw::ellipsePath({fx, -r * 0.12f}, {r, r}, draw::segmentsFor(r))), {0, 0, 0, 0.25f});
-    u.paint.fill(u.pix.map(handle), s.interactable ? Color::white() : Color{0.85f, 0.85f, 0.85f, 1});
-    u.paint.stroke(u.pix.map(handle), std::max(1.0f, r * 0.12f), draw::shade(fillC, 0.75f), true);
+    std::string handleKey = s.interactable ? "slider-handle" : "slider-handle|off";
+    appendColor(handleKey, fillC);
+    const float ring = std::max(1.0f, r * 0.12f);
+    u.stamps.draw(
+        u.paint, handleKey, u.pix.sub({fx, 0}, {r, r}), Vec2{1, 1} * (r * 0.12f + ring + 2),
+        [&](Painter& p, const Xf& b) {
+            const Xf pix{b.origin, {1, 0}, {0, -1}};
+            Path handle = draw::ellipsePath({0, 0}, {r, r}, draw::segmentsFor(r));
+            p.fill(pix.map(draw::ellipsePath({0, -r * 0.12f}, {r, r}, draw::segmentsFor(r))), {0, 0, 0, 0.25f});
+            p.fill(pix.map(handle), s.interactable ? Color::white() : Color{0.85f, 0.85f, 0.85f, 1});
+            p.stroke(pix.map(handle), ring, draw::shade(fillC, 0.75f), true);
+        });
 }
 
 void drawText(UiPass& u, const Component& c) {
@@ -371,6 +523,7 @@ void drawText(UiPass& u, const Component& c) {
     st.outlineColor = t.outlineColor;
     st.outlineOffset = {t.outlineOffset.x * u.scale, -t.outlineOffset.y * u.scale};
     auto align = t.align == "left" ? TextCache::Align::Left : t.align == "right" ? TextCache::Align::Right : TextCache::Align::Center;
+    u.paint.flush();
     u.text.draw(t.text, st, u.left, u.top, u.w, u.h, align);
 }
 
@@ -397,8 +550,18 @@ void Renderer::drawUi(const Runtime& runtime, Vec2 pixelSize) {
         UiRect::Box box = rect->canvasBoxOn(pixelSize);
         float scale = rect->scaleOn(pixelSize);
         float left = box.x * scale, top = pixelSize.y - (box.y + box.h) * scale, w = box.w * scale, h = box.h * scale;
-        UiPass pass{target_, paint, *text_, left, top, w, h, {w * 0.5f, h * 0.5f},
-                    Xf{{left + w * 0.5f, top + h * 0.5f}, {1, 0}, {0, -1}}, scale, now};
+        UiPass pass{target_,
+                    paint,
+                    *stamps_,
+                    *text_,
+                    left,
+                    top,
+                    w,
+                    h,
+                    {w * 0.5f, h * 0.5f},
+                    Xf{{left + w * 0.5f, top + h * 0.5f}, {1, 0}, {0, -1}},
+                    scale,
+                    now};
         for (const UiKind& kind : kUiKinds)
             for (const auto& comp : o->components())
                 if (comp->enabled() && comp->type().name == kind.type) kind.draw(pass, *comp);
@@ -410,12 +573,18 @@ void Renderer::drawUi(const Runtime& runtime, Vec2 pixelSize) {
     for (const auto& g : runtime.guiButtons()) {
         float x = g.rect.x * guiScale, y = g.rect.y * guiScale, w = g.rect.w * guiScale, h = g.rect.h * guiScale;
         Xf pix{{x + w * 0.5f, y + h * 0.5f}, {1, 0}, {0, -1}};
-        Path body = draw::roundedRectPath({0, 0}, {w * 0.5f, h * 0.5f}, std::min(w, h) * 0.22f, 5);
-        paint.fill(pix.map(body), {0.97f, 0.97f, 0.97f, 0.95f});
-        paint.stroke(pix.map(body), std::max(1.0f, h * 0.05f), {0.35f, 0.38f, 0.42f, 1}, true);
+        const float ring = std::max(1.0f, h * 0.05f);
+        stamps_->draw(paint, "gui-button", pix.sub({0, 0}, {w * 0.5f, h * 0.5f}), Vec2{1, 1} * (ring + 2),
+                      [&](Painter& p, const Xf& b) {
+                          Path body = draw::roundedRectPath({0, 0}, {w * 0.5f, h * 0.5f}, std::min(w, h) * 0.22f, 5);
+                          const Xf at{b.origin, {1, 0}, {0, -1}};
+                          p.fill(at.map(body), {0.97f, 0.97f, 0.97f, 0.95f});
+                          p.stroke(at.map(body), ring, {0.35f, 0.38f, 0.42f, 1}, true);
+                      });
         TextCache::Style st;
         st.pixelSize = std::max(1, static_cast<int>(std::lround(h * 0.5f)));
         st.color = {0.12f, 0.14f, 0.17f, 1};
+        paint.flush();
         text_->draw(g.label, st, x, y, w, h, TextCache::Align::Center);
     }
 }

@@ -11,6 +11,9 @@ struct SDL_Renderer;
 namespace plimo {
 
 class TextCache;
+namespace draw {
+class StampCache;
+}
 class Camera;
 class Component;
 struct TrailHistory;
@@ -37,6 +40,7 @@ private:
 
     SDL_Renderer* target_;
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<draw::StampCache> stamps_;  // looks, shapes and widgets drawn once
     std::unique_ptr<TrailHistory> trails_;
     std::unordered_map<const TypeInfo*, int> worldKinds_;  // row of each component type seen
 };

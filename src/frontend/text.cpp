@@ -60,8 +60,12 @@ TTF_Font* TextCache::font(int pixelSize, bool bold, int outline) {
     return f;
 }
 
-SDL_Texture* TextCache::line(const std::string& utf8, int pixelSize, bool bold, int outline, int& w, int& h) {
-    auto key = std::make_tuple(utf8, pixelSize, bold, outline);
+SDL_Texture* TextCache::line(const std::string& utf8, int pixelSize, bool bold, int outline, Color color, int& w,
+                             int& h) {
+    const SDL_Color c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    const std::uint32_t rgba = static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+                               static_cast<std::uint32_t>(c.b) << 8 | c.a;
+    auto key = std::make_tuple(utf8, pixelSize, bold, outline, rgba);
     if (auto it = lines_.find(key); it != lines_.end()) {
         it->second.used = ++clock_;
         w = it->second.w;
@@ -70,9 +74,18 @@ SDL_Texture* TextCache::line(const std::string& utf8, int pixelSize, bool bold, 
     }
     TTF_Font* f = font(pixelSize, bold, outline);
     if (!f || utf8.empty()) return nullptr;
-    // White glyphs, tinted per draw, so one texture serves every colour.
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+    if (!rendered) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
     if (!s) return nullptr;
+    if (c.a < 255) {
+        // The colour's alpha taken into the glyphs, as an alpha modulation would take it.
+        for (int y = 0; y < s->h; ++y) {
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) p[x * 4 + 3] = static_cast<Uint8>(p[x * 4 + 3] * c.a / 255);
+        }
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(target_, s);
     w = s->w;
     h = s->h;
@@ -111,11 +124,10 @@ Vec2 TextCache::measure(const std::string& utf8, int pixelSize, bool bold) {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void TextCache::draw(const std::string& utf8, const Style& st, float x, float y, float w, float h, Align align) {
-    if (!ok() || utf8.empty() || st.pixelSize < 1) return;
-    int size = std::min(st.pixelSize, 1000);
-    TTF_Font* f = font(size, st.bold, 0);
-    if (!f) return;
+const std::vector<std::string>& TextCache::wrapped(const std::string& utf8, int size, bool bold, float w) {
+    auto key = std::make_tuple(utf8, size, bold, w);
+    if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+    if (layouts_.size() >= kMaxLines) layouts_.clear();  // a changing counter leaves old layouts behind
 
     // Greedy word wrap to the box width; a word longer than the box stays on its own line. The
     // paragraph's leading spaces stay with its first word: they are part of the label's layout.
@@ -131,7 +143,7 @@ void TextCache::draw(const std::string& utf8, const Style& st, float x, float y,
             if (sp == std::string::npos) sp = para.size();
             std::string word = para.substr(i, sp - i);
             std::string tryLine = hasWord ? cur + " " + word : cur + word;
-            if (hasWord && measure(tryLine, size, st.bold).x > w) {
+            if (hasWord && measure(tryLine, size, bold).x > w) {
                 lines.push_back(cur);
                 cur = word;
             } else {
@@ -142,6 +154,16 @@ void TextCache::draw(const std::string& utf8, const Style& st, float x, float y,
         }
         lines.push_back(cur);
     }
+    return layouts_.emplace(key, std::move(lines)).first->second;
+}
+
+void TextCache::draw(const std::string& utf8, const Style& st, float x, float y, float w, float h, Align align) {
+    if (!ok() || utf8.empty() || st.pixelSize < 1) return;
+    int size = std::min(st.pixelSize, 1000);
+    TTF_Font* f = font(size, st.bold, 0);
+    if (!f) return;
+
+    const std::vector<std::string>& lines = wrapped(utf8, size, st.bold, w);
 
     int outline = st.outline ? std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 0.07f))) : 0;
     float skip = static_cast<float>(TTF_FontLineSkip(f));
@@ -150,7 +172,7 @@ void TextCache::draw(const std::string& utf8, const Style& st, float x, float y,
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         int lw = 0, lh = 0;
-        SDL_Texture* t = line(lines[i], size, st.bold, 0, lw, lh);
+        SDL_Texture* t = line(lines[i], size, st.bold, 0, st.color, lw, lh);
         if (!t) continue;
         float lx = align == Align::Left ? x : align == Align::Right ? x + w - static_cast<float>(lw)
                                                                       : x + (w - static_cast<float>(lw)) * 0.5f;
@@ -159,16 +181,14 @@ void TextCache::draw(const std::string& utf8, const Style& st, float x, float y,
         ly = std::round(ly);
         if (outline > 0) {
             int ow = 0, oh = 0;
-            if (SDL_Texture* o = line(lines[i], size, st.bold, outline, ow, oh)) {
-                SDL_SetTextureColorMod(o, byte(st.outlineColor.r), byte(st.outlineColor.g), byte(st.outlineColor.b));
-                SDL_SetTextureAlphaMod(o, byte(st.outlineColor.a * st.color.a));
+            Color oc = st.outlineColor;
+            oc.a *= st.color.a;
+            if (SDL_Texture* o = line(lines[i], size, st.bold, outline, oc, ow, oh)) {
                 SDL_FRect d{lx - static_cast<float>(outline) + st.outlineOffset.x,
                             ly - static_cast<float>(outline) + st.outlineOffset.y, static_cast<float>(ow), static_cast<float>(oh)};
                 SDL_RenderCopyF(target_, o, nullptr, &d);
             }
         }
-        SDL_SetTextureColorMod(t, byte(st.color.r), byte(st.color.g), byte(st.color.b));
-        SDL_SetTextureAlphaMod(t, byte(st.color.a));
         SDL_FRect d{lx, ly, static_cast<float>(lw), static_cast<float>(lh)};
         SDL_RenderCopyF(target_, t, nullptr, &d);
     }

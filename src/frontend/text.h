@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -44,7 +45,11 @@ public:
 
 private:
     TTF_Font* font(int pixelSize, bool bold, int outline);
-    SDL_Texture* line(const std::string& utf8, int pixelSize, bool bold, int outline, int& w, int& h);
+    /// A line's texture in its colour: drawn as it is, since a tinted copy costs a software
+    /// renderer ten times a plain one.
+    SDL_Texture* line(const std::string& utf8, int pixelSize, bool bold, int outline, Color color, int& w, int& h);
+    /// The lines `utf8` wraps into at `width` pixels, measured once per text, style and width.
+    const std::vector<std::string>& wrapped(const std::string& utf8, int pixelSize, bool bold, float width);
     void trim();
 
     SDL_Renderer* target_;
@@ -56,7 +61,8 @@ private:
         int w = 0, h = 0;
         std::uint64_t used = 0;
     };
-    std::map<std::tuple<std::string, int, bool, int>, Entry> lines_;
+    std::map<std::tuple<std::string, int, bool, int, std::uint32_t>, Entry> lines_;
+    std::map<std::tuple<std::string, int, bool, float>, std::vector<std::string>> layouts_;
     std::uint64_t clock_ = 0;
 };
 

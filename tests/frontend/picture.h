@@ -65,6 +65,23 @@ public:
         return true;
     }
 
+    /// Pixels of this picture whose colour is more than `tol` from every pixel around the same
+    /// place (3×3) in `o`: what differs beyond a shift of an edge by a pixel or less.
+    int unlike(const Picture& o, int tol) const {
+        int n = 0;
+        for (int y = 0; y < h(); ++y)
+            for (int x = 0; x < w(); ++x) {
+                bool matched = false;
+                for (int dy = -1; dy <= 1 && !matched; ++dy)
+                    for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        matched = u >= 0 && v >= 0 && u < o.w() && v < o.h() && at(x, y).near(o.at(u, v), tol);
+                    }
+                n += matched ? 0 : 1;
+            }
+        return n;
+    }
+
 private:
     SDL_Surface* s_;
 };
