@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "rolling_run.h"
 #include "draw_bench.h"
+#include "rolling_run.h"
 
 namespace {
 
