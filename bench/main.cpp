@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -39,8 +38,6 @@ double get(const std::map<std::string, double>& m, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], plimo::rolling::kRssChildFlag) == 0)
-        return plimo::rolling::rssChild(argc >= 3 ? argv[2] : "");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     FigureReporter reporter;

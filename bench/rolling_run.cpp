@@ -9,7 +9,9 @@
 // of 0.02 s from an accumulator, 6,000 frames.
 #include "rolling_run.h"
 
+#ifndef PLIMO_ROLLING_CHILD_ONLY  // the peak-memory child links neither the front end nor this
 #include <benchmark/benchmark.h>
+#endif
 #include <box2d/box2d.h>
 #include <unistd.h>
 
@@ -385,7 +387,7 @@ private:
     bool paused_ = false;
 };
 
-Run runBox2D() {
+[[maybe_unused]] Run runBox2D() {
     Run run;
     auto t0 = Clock::now();
     auto bare = std::make_unique<Bare>();
@@ -405,6 +407,7 @@ Figures& mutableFigures() {
     return f;
 }
 
+#ifndef PLIMO_ROLLING_CHILD_ONLY
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     size_t n = v.size();
@@ -465,15 +468,10 @@ std::string shellQuoted(const std::string& s) {
 }
 
 void BM_RollingPeakRss(benchmark::State& state) {
-    std::error_code ec;
-    std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (ec) {
-        state.SkipWithError("cannot find the benchmark binary");
-        return;
-    }
+    const std::string exe = PLIMO_ROLLING_RSS_CHILD;
     double kib = -1;
     for (auto _ : state) {
-        std::string cmd = shellQuoted(exe) + " " + kRssChildFlag + " " + shellQuoted(files().manifest);
+        std::string cmd = shellQuoted(exe) + " " + shellQuoted(files().manifest);
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) break;
         char line[256];
@@ -488,6 +486,8 @@ void BM_RollingPeakRss(benchmark::State& state) {
     mutableFigures().peakRssMiB = kib / 1024.0;
     state.counters["peak_rss_mib"] = kib / 1024.0;
 }
+
+#endif  // PLIMO_ROLLING_CHILD_ONLY
 
 }  // namespace
 
@@ -514,5 +514,7 @@ int rssChild(const std::string& manifestPath) {
 
 }  // namespace plimo::rolling
 
+#ifndef PLIMO_ROLLING_CHILD_ONLY
 BENCHMARK(plimo::rolling::BM_RollingRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(plimo::rolling::BM_RollingPeakRss)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif

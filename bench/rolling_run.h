@@ -32,10 +32,9 @@ struct Figures {
 };
 const Figures& figures();
 
-/// The argument that makes the benchmark binary the measured child process: it runs the engine side
-/// of the rolling-run on the manifest that follows (or on files of its own when none follows, as for
-/// a profiler) and prints its peak resident memory.
-inline constexpr const char* kRssChildFlag = "--rolling-run-rss-child";
+/// The measured child process (plimo_bench_rss): runs the engine side of the rolling-run on the
+/// manifest given (or on files of its own when none is, as for a profiler) and prints its peak
+/// resident memory.
 int rssChild(const std::string& manifestPath);
 
 std::string describe(const Checks& c);
