@@ -47,7 +47,8 @@ void Sprite::declare(Declaration<Sprite>& d) {
         .field("outlineWidth", &Sprite::outlineWidth)
         .field("points", &Sprite::points)
         .field("look", &Sprite::look)
-        .choices(lookNames(), "look", lookHint());
+        .choices(lookNames(), "look", lookHint())
+        .field("tintLook", &Sprite::tintLook);
 }
 
 namespace {

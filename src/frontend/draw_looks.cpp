@@ -23,8 +23,9 @@ struct Pen {
     Painter& p;
     Xf xf;
     float alpha;
+    Color tint = Color::white();
 
-    Color fade(Color c) const { return {c.r, c.g, c.b, c.a * alpha}; }
+    Color fade(Color c) const { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * alpha}; }
     float px(float local) const { return local * xf.pixelScale(); }
     int seg(float r) const { return segmentsFor(px(r)); }
 
@@ -398,10 +399,10 @@ float lookStillBelow(std::string_view look, const Xf& xf) {
     return d->stillBelow ? std::max(d->stillBelow(xf), -0.5f) : -0.5f;
 }
 
-bool drawLook(Painter& p, const Xf& xf, std::string_view look, bool frightened, float alpha, float time) {
+bool drawLook(Painter& p, const Xf& xf, std::string_view look, bool frightened, float alpha, float time, Color tint) {
     const LookDrawing* d = drawingOf(look);
     if (!d) return false;
-    Pen pen{p, xf, alpha};
+    Pen pen{p, xf, alpha, {tint.r, tint.g, tint.b, 1}};
     d->draw(pen, frightened || lookWantsFright(look), time);
     return true;
 }

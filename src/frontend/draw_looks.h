@@ -29,6 +29,8 @@ inline constexpr float kLookReach = 0.25f;
 
 /// Draws `look` into the local box [-0.5, 0.5]² of `xf`. `alpha` fades the whole look;
 /// `time` moves water waves. Returns false (drawing nothing) for an unknown name.
-bool drawLook(Painter& p, const Xf& xf, std::string_view look, bool frightened, float alpha, float time);
+/// `tint` multiplies the look's colours (its alpha is ignored; `alpha` fades).
+bool drawLook(Painter& p, const Xf& xf, std::string_view look, bool frightened, float alpha, float time,
+              Color tint = Color::white());
 
 }  // namespace plimo::draw

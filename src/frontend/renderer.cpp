@@ -123,14 +123,19 @@ void appendNumber(std::string& key, float v) {
     key += num;
 }
 
-// A look's key: its name, face and fading.
-std::string lookKey(std::string_view look, bool frightened, float alpha) {
+// A look's key: its name, face, fading and tint.
+std::string lookKey(std::string_view look, bool frightened, float alpha, Color tint = Color::white()) {
     std::string key = "look|";
     key += draw::lookBase(look);
     key += frightened || draw::lookWantsFright(look) ? "|fright" : "";
     appendNumber(key, std::round(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+    if (tint.r != 1 || tint.g != 1 || tint.b != 1)
+        for (float v : {tint.r, tint.g, tint.b}) appendNumber(key, std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f));
     return key;
 }
+
+// The tint a sprite gives its look: its colour when it asks for one, else none.
+Color lookTint(const Sprite& s) { return s.tintLook ? Color{s.color.r, s.color.g, s.color.b, 1} : Color::white(); }
 
 // Room round a look's box for what reaches out of it (fins, quills, a leaf) and its soft rim.
 Vec2 lookReach(const Xf& box) {
@@ -182,7 +187,7 @@ void drawMovingLook(WorldPass& w, const Sprite& s, const Xf& box, bool fright) {
     const float still = draw::lookStillBelow(s.look, box);
     const float row = std::ceil(box.map({0, still}).y);
     if (still <= -0.5f || !draw::upright(box) || row >= w.view.pixels.y || row <= 0) {
-        draw::drawLook(w.paint, box, s.look, fright, s.color.a, w.now);
+        draw::drawLook(w.paint, box, s.look, fright, s.color.a, w.now, lookTint(s));
         return;
     }
     SDL_Renderer* target = w.paint.sdl();
@@ -195,13 +200,14 @@ void drawMovingLook(WorldPass& w, const Sprite& s, const Xf& box, bool fright) {
     w.paint.flush();
     if (above.h > 0) {
         SDL_RenderSetClipRect(target, &above);
-        draw::drawLook(w.paint, box, s.look, fright, s.color.a, w.now);
+        draw::drawLook(w.paint, box, s.look, fright, s.color.a, w.now, lookTint(s));
         w.paint.flush();
     }
     if (below.h > 0) {
         SDL_RenderSetClipRect(target, &below);
-        w.stamps.draw(w.paint, lookKey(s.look, fright, s.color.a) + "|still", box, lookReach(box),
-                      [&](Painter& p, const Xf& b) { draw::drawLook(p, b, s.look, fright, s.color.a, 0); });
+        w.stamps.draw(
+            w.paint, lookKey(s.look, fright, s.color.a, lookTint(s)) + "|still", box, lookReach(box),
+            [&](Painter& p, const Xf& b) { draw::drawLook(p, b, s.look, fright, s.color.a, 0, lookTint(s)); });
         w.paint.flush();
     }
     SDL_RenderSetClipRect(target, wasClipped ? &was : nullptr);
@@ -225,7 +231,7 @@ void drawSprite(WorldPass& w, const Component& c) {
     auto paint = [&](Painter& p, const Xf& b) {
         const Xf unit{b.origin, b.ax / (2 * half.x), b.ay / (2 * half.y)};
         Path local = shapePath(s.shape, half, s.points, scale, ppu);
-        if (look) draw::drawLook(p, b, s.look, fright, s.color.a, w.now);
+        if (look) draw::drawLook(p, b, s.look, fright, s.color.a, w.now, lookTint(s));
         else p.fill(unit.map(local), s.color);
         if (s.outlineWidth > 0) p.stroke(unit.map(local), s.outlineWidth * ppu, s.outlineColor, true);
     };
@@ -239,7 +245,7 @@ void drawSprite(WorldPass& w, const Component& c) {
     std::string key;
     Vec2 reach{2, 2};
     if (look) {
-        key = lookKey(s.look, fright, s.color.a);
+        key = lookKey(s.look, fright, s.color.a, lookTint(s));
         reach = lookReach(box);
     } else {
         key = "shape|" + s.shape;

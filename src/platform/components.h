@@ -32,6 +32,9 @@ public:
     /// What the front end draws on the shape: "" for a plain shape, or a named look
     /// ("orange", "fish", "tomato", "football", "lemon", "quillo", "star", "flag", "spikes", ...).
     std::string look;
+    /// A look takes only `color`'s alpha, unless this is set: then its colours are multiplied by
+    /// `color` (white leaves them as drawn), for hazards whose colour the logic flashes; default off.
+    bool tintLook = false;
 };
 
 struct AnimKey {

@@ -151,6 +151,24 @@ TEST(Render, OutlineRingsTheShape) {
     EXPECT_TRUE(p.at(640 + 72, 360).near({255, 0, 0})) << p.at(640 + 72, 360);
 }
 
+TEST(Render, ALookTakesItsSpritesColourOnlyWhenAskedTo) {
+    auto star = [](const std::string& extra) {
+        return scene(
+            R"({ "name": "S", "components": [ { "type": "sprite", "size": [4, 4], "look": "star", "color": "#3050ff")" +
+            extra + " } ] }");
+    };
+    Picture plain = SceneFixture(star("")).draw(320, 180);
+    Picture tinted = SceneFixture(star(R"(, "tintLook": true)")).draw(320, 180);
+    Picture white =
+        SceneFixture(scene(R"({ "name": "S", "components": [ { "type": "sprite", "size": [4, 4], "look": "star",
+        "color": "#ffffff", "tintLook": true } ] })"))
+            .draw(320, 180);
+    const Rgba a = plain.at(160, 90), b = tinted.at(160, 90);
+    EXPECT_GT(a.r, 200) << a << ": the star stays gold when its colour is not asked for";
+    EXPECT_LT(b.r, a.r / 2) << b << ": tinted blue, the gold loses its red";
+    EXPECT_TRUE(plain.sameAs(white)) << "a white tint leaves the look as drawn";
+}
+
 TEST(Render, FrightParameterAndFrightLookShowTheSameFrightenedFace) {
     const std::string ball = R"({ "name": "Ball", "components": [ { "type": "sprite", "shape": "circle", "look": "%s" },
         { "type": "animator", "parameters": ["jumping", "coronahoror"] } ] })";
