@@ -60,11 +60,12 @@ int main(int argc, char** argv) {
     }
     if (double v = plimo::rolling::figures().peakRssMiB; v >= 0)
         std::printf("rolling_peak_rss_mib: %.1f (target <= 20)\n", v);
-    if (double v = get(m, "BM_MenuFrameStore"); v >= 0) std::printf("menu_frame_store_us: %.3f\n", v);
-    if (double v = get(m, "plimo::BM_MenuFrameStore"); v >= 0) std::printf("menu_frame_store_us: %.3f\n", v);
-    if (double v = get(m, "BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f\n", v);
-    if (double v = get(m, "plimo::BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f\n", v);
-    if (double v = get(m, "plimo::BM_LevelLoad"); v >= 0) std::printf("level_load_ms: %.3f\n", v);
+    if (double v = get(m, "BM_MenuFrameStore"); v >= 0) std::printf("menu_frame_store_us: %.3f (target <= 1)\n", v);
+    if (double v = get(m, "plimo::BM_MenuFrameStore"); v >= 0)
+        std::printf("menu_frame_store_us: %.3f (target <= 1)\n", v);
+    if (double v = get(m, "BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f (target <= 1)\n", v);
+    if (double v = get(m, "plimo::BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f (target <= 1)\n", v);
+    if (double v = get(m, "plimo::BM_LevelLoad"); v >= 0) std::printf("level_load_ms: %.3f (target <= 30)\n", v);
     if (double v = get(m, "BM_ReplayProcess"); v >= 0) std::printf("replay_process_ms: %.2f (target < 20)\n", v);
     if (const auto& draws = plimo::bench::drawFrameMedians(); !draws.empty()) {
         auto slowest = std::max_element(draws.begin(), draws.end(),
