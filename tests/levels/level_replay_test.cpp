@@ -44,6 +44,13 @@ constexpr ShippedLevel kShipped[] = {
     {3, ""},
     {4, ""},
     {5, "Corona"},
+    {6, ""},
+    {7, ""},
+    {8, ""},
+    {9, ""},
+    {10, ""},
+    {11, ""},
+    {12, ""},
 };
 
 std::string replayCharacter(int level) {
