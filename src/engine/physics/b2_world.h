@@ -129,6 +129,14 @@ private:
         bool delivered = false;  // a begin went out and no end yet
         std::uint8_t heard = 0;  // sides that got the begin: 1 = lo, 2 = hi
         bool softEndQueued = false;
+        // Where the pair sits in each side's partner list, so it leaves both in O(1).
+        static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+        std::uint32_t slotLo = kNoSlot, slotHi = kNoSlot;
+        void clearContact() {
+            boxTouching = 0;
+            manual = delivered = softEndQueued = false;
+            heard = 0;
+        }
     };
     struct Event {
         std::uint64_t a = 0, b = 0;
@@ -140,6 +148,8 @@ private:
     static PairKey keyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     PairState& pairState(std::uint64_t a, std::uint64_t b);
     void eraseIfIdle(PairKey k);
+    /// Takes the pair out of one side's partner list by swapping the last entry into its slot.
+    void unlinkPartner(std::uint64_t self, std::uint32_t slot);
     void dropEventsOf(std::uint64_t id);
 
     void BeginContact(b2Contact* contact) override;
@@ -170,6 +180,7 @@ private:
     std::vector<ColliderCore*> moved_;  // no game code runs while they are checked
     std::vector<ColliderCore*> movedBatch_;
     std::vector<std::uint64_t> trackFound_, trackPartners_;  // reused by trackOne
+    std::uint64_t stamp_ = 0;  // marks colliders seen by one query: membership without a search
     std::vector<b2AABB> trackBoxes_;
     std::unordered_map<PairKey, PairState, PairHash> pairs_;
     std::vector<Event> pending_;
@@ -293,8 +304,10 @@ public:
     bool built() const { return built_; }
     bool wantsFixtures() const;
 
-    // Contact bookkeeping of the world.
+    // Contact bookkeeping of the world: the colliders this one has a pair with (each pair knows
+    // its slot here), and the last query that saw this one.
     std::vector<std::uint64_t> partners;
+    std::uint64_t seen = 0;
     bool movedQueued = false;
     /// The fixtures around the collider when it last moved, valid while the generation holds.
     /// Only colliders that move without Box2D's help have one: most never move.
