@@ -53,6 +53,11 @@ struct MenuGame {
         for (int i = 0; i < frames; ++i) h.frame();
         ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
     }
+    /// Frames of `dt` seconds with no input.
+    void runAt(float dt, int frames) {
+        for (int i = 0; i < frames; ++i) h.runtime.frame(dt, Input());
+        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
+    }
     /// One frame in which `key` goes down.
     void press(Key key) {
         Input in;

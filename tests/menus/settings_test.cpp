@@ -36,6 +36,30 @@ TEST(StartUp, TheLogoSceneOpensTheMenuOneAndAHalfSecondsAfterItStarts) {
     }
 }
 
+// The logo waits in seconds; the loading circle counts frames, whatever their length.
+TEST(StartUp, TheLogoWaitsInSecondsAndTheCircleInFramesAtOtherDisplayRates) {
+    struct Rate {
+        float dt;
+        int logoFrames;  ///< frames after the start's frame until the menu
+    };
+    for (Rate r : {Rate{1.0f / 30.0f, 45}, {1.0f / 144.0f, 216}}) {
+        SCOPED_TRACE(r.logoFrames);
+        MenuGame g;
+        g.open("giris");
+        g.runAt(r.dt, r.logoFrames);  // the start's frame and one frame short of the wait
+        EXPECT_EQ(g.sceneName(), "giris");
+        g.runAt(r.dt, 1);
+        EXPECT_EQ(g.sceneName(), "menu");
+
+        g.runAt(r.dt, 1);
+        g.obj("Canvas/Loading").setActive(true);
+        Image& circle = g.of<Image>("Canvas/Loading/Circle");
+        circle.fillAmount = 0.5f;
+        g.runAt(r.dt, 1);
+        EXPECT_FLOAT_EQ(circle.fillAmount, 0.51f);
+    }
+}
+
 TEST(MenuButton, MenuAndMenuWithACapitalAreTheSameScene) {
     MenuGame g;
     g.start("to menu");
