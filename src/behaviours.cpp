@@ -30,7 +30,15 @@
 #include "hazards/resetsound.h"
 #include "hazards/rotate.h"
 #include "hazards/updown.h"
+#include "menus/LoadCirc.h"
+#include "menus/fmanager.h"
+#include "menus/forestlvel.h"
+#include "menus/grsmanage.h"
 #include "menus/levelpicker.h"
+#include "menus/menu.h"
+#include "menus/mng.h"
+#include "menus/router.h"
+#include "state/language.h"
 
 namespace plimo {
 
@@ -45,6 +53,15 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
     registry.behaviour<levelpicker>();
+    // Start-up, main menu, characters, forest series, settings.
+    registry.behaviour<router>();
+    registry.behaviour<menu>();
+    registry.behaviour<Language>();
+    registry.behaviour<mng>();
+    registry.behaviour<fmanager>();
+    registry.behaviour<forestlvel>();
+    registry.behaviour<grsmanage>();
+    registry.behaviour<LoadCirc>();
     // Timed lasers.
     registry.behaviour<resetsound>();
     registry.behaviour<lazer>();

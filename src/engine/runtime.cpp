@@ -11,6 +11,9 @@ namespace plimo {
 int Manifest::indexOf(std::string_view name) const {
     for (size_t i = 0; i < scenes.size(); ++i)
         if (scenes[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < scenes.size(); ++i)
+        for (const std::string& alias : scenes[i].aliases)
+            if (alias == name) return static_cast<int>(i);
     return -1;
 }
 

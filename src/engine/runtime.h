@@ -18,11 +18,15 @@ struct Manifest {
     struct Entry {
         std::string name;  ///< scene name, unique in the manifest
         std::string file;  ///< scene file, absolute or relative to the manifest's folder
+        /// Other names that load this scene (the main menu is "menu" and "Menu"); unique among
+        /// all names and aliases. The scene keeps `name`.
+        std::vector<std::string> aliases = {};
     };
     std::string path;          ///< the manifest file itself ("" for one built in code)
     std::vector<Entry> scenes;
     std::string first;         ///< name of the scene the game opens with
 
+    /// The build index of the scene with this exact name or alias; -1 when none has it.
     int indexOf(std::string_view name) const;
     /// The scene file's path resolved against the manifest's folder.
     std::string filePath(int buildIndex) const;
