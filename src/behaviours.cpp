@@ -31,6 +31,8 @@
 #include "hazards/rotate.h"
 #include "hazards/updown.h"
 #include "menus/levelpicker.h"
+#include "services/RManager.h"
+#include "services/notify.h"
 
 namespace plimo {
 
@@ -71,6 +73,9 @@ void registerBehaviours(Registry& registry) {
     // Bosses.
     registry.behaviour<boss>();
     registry.behaviour<BossLase>();
+    // Reminders and the review request.
+    registry.behaviour<notify>();
+    registry.behaviour<RManager>();
 }
 
 }  // namespace plimo
