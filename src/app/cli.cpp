@@ -669,17 +669,21 @@ std::string remindersUsage() {
            "\n"
            "Lists the reminders the game has scheduled with the phone's notification service,\n"
            "one line each, soonest first: the next time it fires (YYYY-MM-DD HH:MM, local\n"
-           "time) and its title. Nothing when there is none. A daily reminder shows its next\n"
-           "time; the clock is PLIMO_NOW=YYYY-MM-DDTHH:MM:SS when set, else the system's.\n"
+           "time) and its title, like\n"
+           "\n"
+           "  2025-01-01 10:00 Plimo is Waiting for You\n"
+           "\n"
+           "and nothing when there is none. A daily reminder shows its next time; the clock\n"
+           "is PLIMO_NOW=YYYY-MM-DDTHH:MM:SS when set, else the system's.\n"
            "\n"
            "options:\n"
            "  --prefs FILE        the preferences store, in a folder that exists (default:\n"
            "                      $PLIMO_PREFS, else ~/.local/share/plimo/prefs.sqlite)\n"
            "  -h, --help          show this text\n"
            "\n"
-           "example:\n"
-           "  plimo reminders --prefs /tmp/p.sqlite\n"
-           "  2025-01-01 10:00 Plimo is Waiting for You\n";
+           "examples:\n"
+           "  plimo reminders\n"
+           "  plimo reminders --prefs /tmp/p.sqlite\n";
 }
 
 std::string checkUsage() {

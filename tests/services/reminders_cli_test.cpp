@@ -91,6 +91,12 @@ TEST(RemindersCommand, HasItsHelpAndRefusesWhatItDoesNotTake) {
         EXPECT_TRUE(contains(r.out, "usage: plimo reminders [--prefs FILE]")) << r.out;
         EXPECT_TRUE(contains(r.out, "PLIMO_NOW")) << r.out;
     }
+    // Its examples run.
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"reminders"}, {"reminders", "--prefs", dir.file("p.sqlite")}}) {
+        Result r = runPlimo(dir, args);
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
     Result general = runPlimo(dir, {"--help"});
     EXPECT_TRUE(contains(general.out, "plimo reminders [--prefs FILE]")) << general.out;
     EXPECT_TRUE(contains(general.out, "PLIMO_REVIEW_FAIL=1")) << general.out;
