@@ -40,6 +40,7 @@ public:
         const StoredReminder* reminder;
     };
     /// The reminders still to fire, soonest first: a repeating one at its next time after now.
+    /// The entries point into the service and hold until it next changes.
     std::vector<Upcoming> upcoming() const;
 
     const std::map<std::string, NotificationChannel, std::less<>>& channels() const { return channels_; }
