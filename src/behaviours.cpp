@@ -38,6 +38,8 @@
 #include "menus/menu.h"
 #include "menus/mng.h"
 #include "menus/router.h"
+#include "services/RManager.h"
+#include "services/notify.h"
 #include "state/language.h"
 
 namespace plimo {
@@ -88,6 +90,9 @@ void registerBehaviours(Registry& registry) {
     // Bosses.
     registry.behaviour<boss>();
     registry.behaviour<BossLase>();
+    // Reminders and the review request.
+    registry.behaviour<notify>();
+    registry.behaviour<RManager>();
 }
 
 }  // namespace plimo

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/phone/desktop_phone.h"
+#include "engine/store/sqlite_prefs.h"
+
 namespace plimo {
 
 // --- Manifest ----------------------------------------------------------------------
@@ -43,7 +46,11 @@ public:
 Runtime::Runtime(RuntimeOptions options)
     : prefs_(options.prefs), phone_(options.phone), logToStderr_(options.logToStderr), screenSize_(options.screenSize) {
     if (!phone_) {
-        ownPhone_ = makeDesktopPhone();
+        DesktopPhoneOptions phone = DesktopPhoneOptions::fromEnvironment();
+        phone.store = dynamic_cast<SqlitePrefs*>(prefs_);
+        phone.log = [this](std::string_view line) { log(line); };
+        phone.frame = [this] { return frameCount_; };
+        ownPhone_ = std::make_unique<DesktopPhone>(std::move(phone));
         phone_ = ownPhone_.get();
     }
 }

@@ -13,6 +13,8 @@
 
 namespace plimo {
 
+class DesktopPhone;
+
 /// The scenes of a game in build order; the build index is the position.
 struct Manifest {
     struct Entry {
@@ -38,7 +40,9 @@ using SceneBuilder = std::function<void(SceneRuntime& scene, const Manifest& man
 
 struct RuntimeOptions {
     Prefs* prefs = nullptr;            ///< required; owned by the caller
-    Phone* phone = nullptr;            ///< null: desktop stand-ins
+    /// Null: the desktop's phone services, on the store when it is a SqlitePrefs, with the clock
+    /// of PLIMO_NOW (a malformed value throws std::invalid_argument) and PLIMO_REVIEW_FAIL.
+    Phone* phone = nullptr;
     bool logToStderr = false;          ///< write the logic's diagnostic lines to standard error
     Vec2 screenSize{1280, 720};
 };
@@ -106,6 +110,8 @@ public:
     bool hasFocus() const override { return focused_; }
     Prefs& prefs() override { return *prefs_; }
     Phone& phone() override { return *phone_; }
+    /// The desktop's phone services when the runtime made them (no phone was given), else null.
+    DesktopPhone* desktopPhone() const { return ownPhone_.get(); }
     void log(std::string_view line) override;
     bool guiButton(GuiRect rect, std::string_view label) override;
     void quit() override { quit_ = true; }
@@ -119,7 +125,7 @@ private:
 
     Prefs* prefs_;
     Phone* phone_;
-    std::unique_ptr<Phone> ownPhone_;
+    std::unique_ptr<DesktopPhone> ownPhone_;
     bool logToStderr_;
     Vec2 screenSize_;
     bool focused_ = true;
@@ -141,8 +147,5 @@ private:
     std::vector<GuiButtonRecord> guiThis_;
     std::vector<GuiButtonRecord> guiLast_;
 };
-
-/// Desktop stand-ins for the phone services (notifications and reviews are logged).
-std::unique_ptr<Phone> makeDesktopPhone();
 
 }  // namespace plimo

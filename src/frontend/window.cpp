@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/input_script.h"
+#include "engine/phone/desktop_phone.h"
 #include "engine/scene_runtime.h"
 #include "frontend/audio.h"
 #include "frontend/input_devices.h"
@@ -239,6 +240,13 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
         SDL_Quit();
         return 1;
     }
+    // Links the game opens (its store page) go to the desktop's handler while the window runs.
+    if (DesktopPhone* phone = runtime.desktopPhone())
+        phone->setLinkOpener([](std::string_view url, std::string& error) {
+            if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
+            error = SDL_GetError();
+            return false;
+        });
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(target, &info);
     bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;

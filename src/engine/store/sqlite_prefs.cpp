@@ -535,6 +535,144 @@ std::vector<Prefs::Entry> SqlitePrefs::entries() const {
     return out;
 }
 
+// --- the phone's notifications ---------------------------------------------------------
+
+namespace {
+
+bool hasTable(sqlite3* db, const char* name) {
+    int rc = 0;
+    StmtPtr s = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", &rc);
+    if (rc != SQLITE_OK) return false;
+    sqlite3_bind_text(s.get(), 1, name, -1, SQLITE_STATIC);
+    return sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+void bindText(sqlite3_stmt* s, int index, const std::string& text) {
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+StoredNotifications SqlitePrefs::readNotifications() const {
+    StoredNotifications out;
+    if (!hasTable(db_, "reminders") || !hasTable(db_, "notification_channels")) return out;
+    int rc = 0;
+    StmtPtr channels =
+        prepare(db_, "SELECT id, name, description, importance FROM notification_channels ORDER BY id", &rc);
+    if (rc == SQLITE_OK) {
+        while (sqlite3_step(channels.get()) == SQLITE_ROW) {
+            NotificationChannel c;
+            c.id = columnText(channels.get(), 0);
+            c.name = columnText(channels.get(), 1);
+            c.description = columnText(channels.get(), 2);
+            c.importance = sqlite3_column_int(channels.get(), 3);
+            out.channels.push_back(std::move(c));
+        }
+    }
+    StmtPtr reminders = prepare(db_,
+                                "SELECT id, channel, title, text, small_icon, large_icon, fire_time, repeat_interval "
+                                "FROM reminders ORDER BY id",
+                                &rc);
+    if (rc == SQLITE_OK) {
+        while (sqlite3_step(reminders.get()) == SQLITE_ROW) {
+            sqlite3_stmt* s = reminders.get();
+            const sqlite3_int64 id = sqlite3_column_int64(s, 0);
+            if (id <= 0 || id > INT32_MAX) continue;  // not an id this store ever gives
+            StoredReminder r;
+            r.id = static_cast<int>(id);
+            r.channel = columnText(s, 1);
+            r.notification.title = columnText(s, 2);
+            r.notification.text = columnText(s, 3);
+            r.notification.smallIcon = columnText(s, 4);
+            r.notification.largeIcon = columnText(s, 5);
+            r.notification.fireTime = sqlite3_column_int64(s, 6);
+            r.notification.repeatInterval = sqlite3_column_int64(s, 7);
+            out.lastId = std::max(out.lastId, r.id);
+            out.reminders.push_back(std::move(r));
+        }
+    }
+    StmtPtr seq = prepare(db_, "SELECT seq FROM sqlite_sequence WHERE name = 'reminders'", &rc);
+    if (rc == SQLITE_OK && sqlite3_step(seq.get()) == SQLITE_ROW) {
+        const sqlite3_int64 last = sqlite3_column_int64(seq.get(), 0);
+        if (last > out.lastId && last <= INT32_MAX) out.lastId = static_cast<int>(last);
+    }
+    return out;
+}
+
+bool SqlitePrefs::notificationTables() {
+    if (notificationTables_) return true;
+    const int rc =
+        sqlite3_exec(db_,
+                     "BEGIN;"
+                     "CREATE TABLE IF NOT EXISTS notification_channels(id TEXT PRIMARY KEY, name TEXT NOT NULL,"
+                     " description TEXT NOT NULL, importance INTEGER NOT NULL);"
+                     // AUTOINCREMENT: an id once given is never given again, even after a cancel.
+                     "CREATE TABLE IF NOT EXISTS reminders(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                     " channel TEXT NOT NULL, title TEXT NOT NULL, text TEXT NOT NULL,"
+                     " small_icon TEXT NOT NULL, large_icon TEXT NOT NULL, fire_time INTEGER NOT NULL,"
+                     " repeat_interval INTEGER NOT NULL);"
+                     "COMMIT;",
+                     nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::cerr << "plimo: could not make the reminder tables in " << inQuotes(path_) << ": " << sqlite3_errmsg(db_)
+                  << "\n";
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    notificationTables_ = true;
+    return true;
+}
+
+void SqlitePrefs::execNotifications(const std::string& what, const char* sql,
+                                    const std::function<void(sqlite3_stmt*)>& bind) {
+    if (!notificationTables()) return;
+    int rc = 0;
+    StmtPtr s = prepare(db_, sql, &rc);
+    if (rc == SQLITE_OK) {
+        if (bind) bind(s.get());
+        rc = sqlite3_step(s.get());
+    }
+    if (rc != SQLITE_DONE) {
+        std::cerr << "plimo: could not save " << what << " to " << inQuotes(path_) << ": " << sqlite3_errmsg(db_)
+                  << "\n";
+    }
+}
+
+void SqlitePrefs::saveChannel(const NotificationChannel& channel) {
+    execNotifications("the notification channel " + inQuotes(channel.id),
+                      "INSERT OR REPLACE INTO notification_channels(id, name, description, importance)"
+                      " VALUES(?1, ?2, ?3, ?4)",
+                      [&](sqlite3_stmt* s) {
+                          bindText(s, 1, channel.id);
+                          bindText(s, 2, channel.name);
+                          bindText(s, 3, channel.description);
+                          sqlite3_bind_int(s, 4, channel.importance);
+                      });
+}
+
+void SqlitePrefs::saveReminder(const StoredReminder& r) {
+    execNotifications("the reminder " + std::to_string(r.id),
+                      "INSERT OR REPLACE INTO reminders(id, channel, title, text, small_icon, large_icon, fire_time,"
+                      " repeat_interval) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                      [&](sqlite3_stmt* s) {
+                          sqlite3_bind_int(s, 1, r.id);
+                          bindText(s, 2, r.channel);
+                          bindText(s, 3, r.notification.title);
+                          bindText(s, 4, r.notification.text);
+                          bindText(s, 5, r.notification.smallIcon);
+                          bindText(s, 6, r.notification.largeIcon);
+                          sqlite3_bind_int64(s, 7, r.notification.fireTime);
+                          sqlite3_bind_int64(s, 8, r.notification.repeatInterval);
+                      });
+}
+
+void SqlitePrefs::deleteReminder(int id) {
+    execNotifications("the cancel of reminder " + std::to_string(id), "DELETE FROM reminders WHERE id = ?1",
+                      [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 1, id); });
+}
+
+void SqlitePrefs::deleteAllReminders() { execNotifications("the cancel of every reminder", "DELETE FROM reminders"); }
+
 std::string resolvePrefsPath(const std::optional<std::string>& cliPath) { return resolvePrefsPlace(cliPath).path; }
 
 PrefsPlace resolvePrefsPlace(const std::optional<std::string>& cliPath) {

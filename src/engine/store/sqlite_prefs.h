@@ -8,14 +8,30 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/strings.h"
+#include "platform/phone.h"
 #include "platform/prefs.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace plimo {
+
+/// A reminder as the phone's notification service keeps it.
+struct StoredReminder {
+    int id = 0;           ///< the service's id for it, above 0
+    std::string channel;  ///< the channel it was scheduled on
+    Notification notification;
+};
+
+/// The phone's notification service as the store holds it.
+struct StoredNotifications {
+    std::vector<NotificationChannel> channels;  ///< by id
+    std::vector<StoredReminder> reminders;      ///< by id
+    int lastId = 0;                             ///< the highest id ever given (0: none), never given again
+};
 
 /// Whether opening a store may create the folders its path names.
 enum class PrefsFolders {
@@ -42,6 +58,17 @@ public:
     void setText(std::string_view key, std::string_view value) override;
     std::vector<Entry> entries() const override;
 
+    // The phone's local notifications live in tables of their own in the same file, made at
+    // the first write. Each write is its own transaction, committed at once; one that fails is
+    // told on standard error, and the service goes on with its copy in memory.
+
+    /// The channels and reminders in the file (an empty answer when it holds none, or cannot say).
+    StoredNotifications readNotifications() const;
+    void saveChannel(const NotificationChannel& channel);
+    void saveReminder(const StoredReminder& reminder);
+    void deleteReminder(int id);
+    void deleteAllReminders();
+
     const std::string& path() const { return path_; }
     /// Number of committed writes so far (writes of unchanged values are not counted).
     long commitCount() const { return commits_; }
@@ -49,6 +76,9 @@ public:
 private:
     SqlitePrefs() = default;
     void write(const Entry& e);
+    bool notificationTables();
+    void execNotifications(const std::string& what, const char* sql,
+                           const std::function<void(sqlite3_stmt*)>& bind = {});
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -56,6 +86,7 @@ private:
     // Hashed rather than ordered: the menus read many keys every frame, and entries() is rare.
     std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> cache_;
     long commits_ = 0;
+    bool notificationTables_ = false;  // made (or found) in this run
 };
 
 /// Where the store lives: `cliPath` when given, else $PLIMO_PREFS when set, else the user's
