@@ -39,18 +39,7 @@ struct ShippedLevel {
     const char* character;
 };
 constexpr ShippedLevel kShipped[] = {
-    {1, ""},
-    {2, ""},
-    {3, ""},
-    {4, ""},
-    {5, "Corona"},
-    {6, ""},
-    {7, ""},
-    {8, ""},
-    {9, ""},
-    {10, ""},
-    {11, ""},
-    {12, ""},
+    {1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, "Corona"}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""},
 };
 
 std::string replayCharacter(int level) {
