@@ -693,12 +693,13 @@ bool Button::usable() const { return interactable && isActiveAndEnabled(); }
 
 void Button::press() {
     if (!usable()) return;
+    if (holders_++ > 0) return;
     pressed_ = true;
     invokeBindings(onPress);
 }
 
 void Button::release(bool inside) {
-    if (!pressed_) return;
+    if (holders_ == 0 || --holders_ > 0) return;
     pressed_ = false;
     if (!usable()) return;
     invokeBindings(onRelease);
@@ -707,6 +708,10 @@ void Button::release(bool inside) {
 
 void Button::click() {
     if (!usable()) return;
+    if (pressed_) {
+        invokeBindings(onClick);
+        return;
+    }
     press();
     release(true);
 }

@@ -354,17 +354,19 @@ public:
     std::vector<EventBinding> onPress;
     std::vector<EventBinding> onRelease;
 
-    /// The pointer went down on the button: press handlers (when interactable and active).
+    /// A pointer or finger went down on the button: press handlers (when interactable and
+    /// active) for the first one; the button stays pressed while any of them holds it.
     void press();
-    /// The pointer went up: release handlers; `inside` also clicks.
+    /// One of them went up: release handlers when it was the last; `inside` also clicks.
     void release(bool inside);
-    /// A whole click: press, release inside, click handlers.
+    /// A whole click: press, release inside, click handlers (only the click while held).
     void click();
     bool pressed() const { return pressed_; }
 
 private:
     bool usable() const;
     bool pressed_ = false;
+    int holders_ = 0;
 };
 
 }  // namespace plimo
