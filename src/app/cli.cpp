@@ -184,6 +184,7 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
     options.logToStderr = config.log;
     options.screenSize = config.screenSize;
     session.runtime = std::make_unique<Runtime>(options);
+    if (!notice.empty()) session.runtime->addNotice(notice);  // the window shows it too
     session.runtime->setManifest(std::move(manifest));
     session.runtime->setSceneBuilder(fileSceneBuilder());
     try {
