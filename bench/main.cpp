@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
         std::printf("menu_frame_store_us: %.3f (target <= 1)\n", v);
     if (double v = get(m, "BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f (target <= 1)\n", v);
     if (double v = get(m, "plimo::BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f (target <= 1)\n", v);
+    if (double v = get(m, "BM_LockedStoreFrame"); v >= 0)
+        std::printf("locked_store_frame_us: %.2f (target <= 50)\n", v);
     if (double v = get(m, "plimo::BM_LevelLoad"); v >= 0) std::printf("level_load_ms: %.3f (target <= 30)\n", v);
     if (double v = get(m, "BM_OverlapPairsFrame"); v >= 0) std::printf("overlap_pairs_us: %.1f (target <= 400)\n", v);
     if (double v = get(m, "BM_TouchFloodFrame"); v >= 0)
