@@ -83,7 +83,8 @@ const std::vector<UndergroundFrame>& underground() {
 }
 
 /// The first frame from `from` on for which `pred` holds, or 0 when none does.
-template <class Frame, class Pred> size_t firstFrame(const std::vector<Frame>& frames, Pred pred, size_t from = 1) {
+template <class Frame, class Pred>
+size_t firstFrame(const std::vector<Frame>& frames, Pred pred, size_t from = 1) {
     for (size_t i = from; i < frames.size(); ++i)
         if (pred(frames[i])) return i;
     return 0;
@@ -216,7 +217,8 @@ TEST(UndergroundLevel, TheRockfallDropsItsFirstBouldersOnEnteringAndTheOthersOnL
     EXPECT_LT(run[leave - 1].ballX - 0.5f, 85.25f);
     EXPECT_GE(run[leave].ballX - 0.5f, 85.0f);
     EXPECT_GT(run[leave].ballY, 1.0f) << "it left the zone in the air, hopping the first boulders";
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(run.back().boulderY[i], 0.6f, 0.05f) << "boulder " << i + 1 << " on the floor";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(run.back().boulderY[i], 0.6f, 0.05f) << "boulder " << i + 1 << " on the floor";
 }
 
 // --- level 7 ------------------------------------------------------------------------------
@@ -250,7 +252,8 @@ const std::vector<DarknessFrame>& darkness() {
             f.alive = !pl.isdeath && !pl.deathhh;
             f.inLaserZone = s.find("ResetLazerSound").require<resetsound>().isfinishLazer;
             for (int i = 0; i < 6; ++i)
-                f.beam[i] = s.findPath("Lasers/Laser " + std::to_string(i + 1) + " Beam")->require<BoxCollider>().enabled();
+                f.beam[i] =
+                    s.findPath("Lasers/Laser " + std::to_string(i + 1) + " Beam")->require<BoxCollider>().enabled();
             f.inSawArea = pl.isinCark;
             f.sawSound = s.find("carkSound").require<SoundSource>().isPlaying();
             f.fright = pl.EnemInfo;
@@ -372,7 +375,8 @@ TEST(DarknessLevel, SentriesChargeWhileTheBallIsNearAndFire1Point9SecondsAfterIt
         // 1.9 s is 114 frames of 1/60 s; the wait begun in the first frame inside comes due then.
         EXPECT_EQ(fired - came, 114u);
         EXPECT_GT(run[fired].ballX - 0.5f, kBeamX[s] + 0.15f) << "the ball has gone past where it fires";
-        const size_t left = firstFrame(run, [s](const DarknessFrame& f) { return !f.sentryInside[s]; }, came);
+        const size_t left = firstFrame(
+            run, [s](const DarknessFrame& f) { return !f.sentryInside[s]; }, came);
         ASSERT_GT(left, came);
         EXPECT_FALSE(run[left].sentryCharging[s]);
     }
