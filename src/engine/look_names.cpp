@@ -10,8 +10,8 @@ constexpr std::string_view kCharacters[] = {"orange", "fish", "tomato", "footbal
 constexpr std::string_view kProps[] = {"star", "flag", "spikes", "spring", "saw", "checkpoint", "cloud", "water",
                                        "crate", "grass",
                                        // Levels 6 and 7: the underground and the darkness.
-                                       "virus", "spider", "flower", "seed", "arrow", "boulder", "cave-rock", "torch",
-                                       "laser-emitter", "saw-mount", "lantern"};
+                                       "virus", "spider", "flower", "seed", "arrow", "boulder", "cave-rock",
+                                       "cave-ceiling", "torch", "laser-emitter", "saw-mount", "lantern"};
 
 bool contains(std::span<const std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();

@@ -446,7 +446,8 @@ void boulder(Pen& pen) {
 }
 
 // Cave ground: dark earth with stones and a rocky top edge, as high as a share of the height
-// (never of the width), so pieces of different lengths keep one line.
+// (never of the width), so pieces of different lengths keep one line. The ceiling is the same
+// rock with its edge at the bottom, drawn upright rather than turned, so that it is stamped.
 void caveRock(Pen& pen) {
     const Color earth = hex(0x4a3628), stoneTop = hex(0x6e5d50);
     pen.poly(rectPath({0, 0}, {0.5f, 0.5f}), earth);
@@ -474,6 +475,12 @@ void caveRock(Pen& pen) {
     top.push_back({-0.5f, 0.5f});
     pen.poly(top, stoneTop);
     pen.poly(rectPath({0, 0.47f}, {0.5f, 0.03f}), hex(0x8c7867));
+}
+
+void caveCeiling(Pen& pen) {
+    Pen flipped = pen;
+    flipped.xf.ay = pen.xf.ay * -1.0f;
+    caveRock(flipped);
 }
 
 // A torch on a cave wall: the stick, its iron cup and the flame; its light is a sprite apart.
@@ -574,6 +581,7 @@ const LookDrawing kLookDrawings[] = {
     {"arrow", [](Pen& p, bool, float) { arrow(p); }},
     {"boulder", [](Pen& p, bool, float) { boulder(p); }},
     {"cave-rock", [](Pen& p, bool, float) { caveRock(p); }},
+    {"cave-ceiling", [](Pen& p, bool, float) { caveCeiling(p); }},
     {"torch", [](Pen& p, bool, float) { torch(p); }},
     {"laser-emitter", [](Pen& p, bool, float) { laserEmitter(p); }},
     {"saw-mount", [](Pen& p, bool, float) { sawMount(p); }},
