@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "draw_bench.h"
+#include "hazard_run.h"
 #include "rolling_run.h"
 
 namespace {
@@ -77,5 +78,9 @@ int main(int argc, char** argv) {
                                         [](const auto& a, const auto& b) { return a.second < b.second; });
         std::printf("draw_frame_ms: %.3f (target <= 4, slowest %s)\n", slowest->second, slowest->first.c_str());
     }
+    if (const auto& h = plimo::hazards_bench::figures(); h.ran)
+        std::printf(
+            "hazard_logic_share: %.3f (target < 0.10; %.1f us a frame with the hazards' logic, %.1f us without)\n",
+            h.share, h.withUs, h.withoutUs);
     return 0;
 }
