@@ -4,6 +4,7 @@
 
 #include "ball/MoveGame.h"
 #include "ball/player.h"
+#include "camera/Movement.h"
 #include "camera/camerafollow.h"
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
@@ -31,6 +32,13 @@
 #include "hazards/rotate.h"
 #include "hazards/updown.h"
 #include "menus/levelpicker.h"
+#include "rope/CutsLeft.h"
+#include "rope/Drag.h"
+#include "rope/Menu.h"
+#include "rope/Restart.h"
+#include "rope/RopeCutter.h"
+#include "rope/RuntimeRope.h"
+#include "rope/UseLineRenderer.h"
 
 namespace plimo {
 
@@ -71,6 +79,15 @@ void registerBehaviours(Registry& registry) {
     // Bosses.
     registry.behaviour<boss>();
     registry.behaviour<BossLase>();
+    // The second ball controller and the rope kit.
+    registry.behaviour<Movement>();
+    registry.behaviour<RuntimeRope>();
+    registry.behaviour<UseLineRenderer>();
+    registry.behaviour<RopeCutter>();
+    registry.behaviour<CutsLeft>();
+    registry.behaviour<Drag>();
+    registry.behaviour<Menu>();
+    registry.behaviour<Restart>();
 }
 
 }  // namespace plimo
