@@ -25,8 +25,13 @@ void Drag::onFrame() {
     const bool pressed = forTouchScreen ? in.touchCount() > 0 : in.button(kDragButton);
     if (!pressed) {
         if (springJoint) detach();
-        if (connectedRB && connectedExists() && connectedRB->object().tag() != tags::candy)
+        if (connectedRB && connectedExists() && connectedRB->object().tag() != tags::candy &&
+            !connectedRB->isKinematic()) {
+            // Still where it was let go: a kinematic body would go on at the speed the spring gave it.
             connectedRB->setKinematic(true);
+            connectedRB->setVelocity({0, 0});
+            connectedRB->setAngularVelocity(0);
+        }
         hitObject = nullptr;
         movingTransform = false;
         dragging = false;
@@ -41,7 +46,12 @@ void Drag::onFrame() {
         physics().raycast(at, {0, 0}, std::numeric_limits<float>::infinity(), static_cast<std::uint32_t>(layerMask));
     Object* under = hit ? hit.object() : nullptr;
     if (!hitObject) hitObject = under;
-    if (dragging) return;
+    if (dragging) {
+        // A body at rest falls asleep, and the dragger moving on the spring's other end does not
+        // wake it.
+        if (connectedRB) connectedRB->wake();
+        return;
+    }
 
     if (!movingTransform && under && (under->tag() == tags::tack || under->tag() == tags::candy)) {
         if (Body* body = hit.collider->attachedBody()) {
@@ -56,6 +66,10 @@ void Drag::onFrame() {
 }
 
 void Drag::attach(Body& body, const Object& grabbed, Vec2 at) {
+    // Dynamic first: the spring's stiffness is worked out from the bodies' masses as it is made,
+    // and a kinematic body has none.
+    body.setKinematic(false);
+    body.wake();
     springJoint->setAutoConfigureConnectedAnchor(false);
     springJoint->setAnchor(dragger->toLocal(Vec3(at)).xy());
     springJoint->setConnectedAnchor(body.object().toLocal(Vec3(at)).xy());
@@ -63,7 +77,6 @@ void Drag::attach(Body& body, const Object& grabbed, Vec2 at) {
     springJoint->setEnabled(true);
     connectedRB = &body;
     grabbedId_ = grabbed.instanceId();
-    body.setKinematic(false);
     dragging = true;
 }
 

@@ -139,28 +139,22 @@ Routine Rope2D::CreateRopeWithDelay(Object* holder, Object* chainObject, Object*
     }
 
     // The points' joints are taken now, so that the next rope from the same point finds them
-    // taken and brings its own; each acts once its end link shows.
-    auto hold = [&](Object* point, Object& end, float endX) {
+    // taken and brings its own; each acts once its end link shows. A point holds its end link
+    // by the link's centre, half a link away: a joint between two points that coincide has no
+    // direction to hold along.
+    auto hold = [&](Object* point, Object& end) -> DistanceJoint* {
         DistanceJoint* j = freeJoint(*point);
         Body* endBody = end.get<Body>();
-        if (!j || !endBody) return;
+        if (!j || !endBody) return nullptr;
         j->setEnabled(false);
         j->setAutoConfigureConnectedAnchor(false);
         j->setConnectedBody(endBody);
-        j->setConnectedAnchor({endX, 0});
+        j->setConnectedAnchor({0, 0});
         rope->ends.push_back(j);
+        return j;
     };
-    DistanceJoint* jointA = nullptr;
-    DistanceJoint* jointB = nullptr;
-    if (connectToA) {
-        hold(pointA, *rope->links.front(), -half);
-        if (!rope->ends.empty()) jointA = rope->ends.back();
-    }
-    if (connectToB) {
-        const size_t before = rope->ends.size();
-        hold(pointB, *rope->links.back(), half);
-        if (rope->ends.size() > before) jointB = rope->ends.back();
-    }
+    DistanceJoint* jointA = connectToA ? hold(pointA, *rope->links.front()) : nullptr;
+    DistanceJoint* jointB = connectToB ? hold(pointB, *rope->links.back()) : nullptr;
 
     UseLineRenderer* line = nullptr;
     if (useLineRenderer) {
@@ -172,7 +166,7 @@ Routine Rope2D::CreateRopeWithDelay(Object* holder, Object* chainObject, Object*
         line = &holder->add<UseLineRenderer>();
         line->ropeMat = ropeMat;
         line->ropeWidth = ropeWidth;
-        line->begin(rope->links, drawn, half);
+        line->begin(rope->links, drawn, half, jointA ? pointA : nullptr, jointB ? pointB : nullptr);
     }
 
     auto show = [&](int k) {

@@ -2,9 +2,12 @@
 
 namespace plimo {
 
-void UseLineRenderer::begin(std::vector<Object*> links, LineDrawer& line, float halfLength) {
+void UseLineRenderer::begin(std::vector<Object*> links, LineDrawer& line, float halfLength, Object* start,
+                            Object* end) {
     links_ = std::move(links);
     halfLength_ = halfLength;
+    start_ = start;
+    end_ = end;
     pieces_.clear();
     if (!links_.empty()) pieces_.push_back({0, links_.size() - 1, &line, nullptr});
     refresh();
@@ -52,11 +55,16 @@ void UseLineRenderer::refresh() {
         pts.clear();
         piece.line->color = piece.material ? *piece.material : ropeMat;
         piece.line->width = ropeWidth;
-        for (size_t k = piece.first; k <= piece.last; ++k) {
-            const Object& link = *links_[k];
-            if (!link.activeInHierarchy()) break;  // not shown yet: the rope is still being laid
-            if (pts.empty()) pts.push_back(link.toWorld({-halfLength_, 0, 0}));
-            pts.push_back(link.toWorld({halfLength_, 0, 0}));
+        size_t shown = piece.first;
+        while (shown <= piece.last && links_[shown]->activeInHierarchy()) ++shown;
+        if (shown == piece.first) continue;  // not shown yet: the rope is still being laid
+        if (piece.first == 0 && start_) pts.push_back(start_->position());
+        for (size_t k = piece.first; k < shown; ++k) pts.push_back(links_[k]->position());
+        if (shown == links_.size() && end_) pts.push_back(end_->position());
+        if (pts.size() == 1) {
+            // A lone link with no point to hang from: from one of its ends to the other.
+            const Object& lone = *links_[piece.first];
+            pts = {lone.toWorld({-halfLength_, 0, 0}), lone.toWorld({halfLength_, 0, 0})};
         }
     }
 }

@@ -1,6 +1,8 @@
 // Draws a rope's links as one line on its holder, and splits it in two at a cut link. Each
-// piece is a line component of the holder, through the back end of its first shown link and
-// the front end of every shown link after it.
+// piece is a line component of the holder through the centres of its shown links, from the
+// point the rope hangs from to the point at its other end where it is still held there. A
+// piece ends at a link's centre where it was cut: a link's far end may point anywhere once it
+// hangs free, and the line would fold back on itself there.
 #pragma once
 
 #include <memory>
@@ -24,9 +26,10 @@ public:
         d.field("ropeMat", &UseLineRenderer::ropeMat).field("ropeWidth", &UseLineRenderer::ropeWidth);
     }
 
-    /// The rope's links in order, the line that draws them whole, and half a link's length
-    /// (in the link's own space).
-    void begin(std::vector<Object*> links, LineDrawer& line, float halfLength);
+    /// The rope's links in order, the line that draws them whole, half a link's length (in the
+    /// link's own space), and the points its ends hang from (null for a free end).
+    void begin(std::vector<Object*> links, LineDrawer& line, float halfLength, Object* start = nullptr,
+               Object* end = nullptr);
     /// Splits the piece holding the link named `chainName` into the links before it and those
     /// after it; the cut link is drawn by neither. `newMatPerChunk`: both pieces get their own
     /// copy of the material, else they go on sharing the one they had.
@@ -52,6 +55,8 @@ private:
     std::vector<Object*> links_;
     std::vector<Piece> pieces_;
     float halfLength_ = 0.0f;
+    Object* start_ = nullptr;
+    Object* end_ = nullptr;
 };
 
 }  // namespace plimo
