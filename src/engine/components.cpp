@@ -285,7 +285,8 @@ void LineDrawer::declare(Declaration<LineDrawer>& d) {
         .field("worldSpace", &LineDrawer::worldSpace)
         .field("shown", &LineDrawer::shown)
         .field("width", &LineDrawer::width)
-        .field("color", &LineDrawer::color);
+        .field("color", &LineDrawer::color)
+        .field("glow", &LineDrawer::glow);
 }
 
 void Trail::declare(Declaration<Trail>& d) {

@@ -137,17 +137,19 @@ private:
     std::uint32_t playSerial_ = 0;
 };
 
-/// A straight beam between two points.
+/// A line through its points, joined at each corner: a beam between two points, or a polyline
+/// (a drawn rope). Fewer than two points draw nothing.
 class LineDrawer : public Component {
 public:
     static constexpr const char* kType = "line";
     static void declare(Declaration<LineDrawer>& d);
 
-    std::vector<Vec3> points{{0, 0, 0}, {1, 0, 0}};  ///< two points
+    std::vector<Vec3> points{{0, 0, 0}, {1, 0, 0}};  ///< the points in order; default two, 1 apart along x
     bool worldSpace = true;         ///< false: points are in the object's local space
     bool shown = true;
     float width = 0.1f;             ///< world units
     Color color = Color::red();
+    bool glow = true;  ///< a soft halo around the line, as a beam has; default on
 
     void setPoint(int index, Vec3 p);
     /// The points in world space.
