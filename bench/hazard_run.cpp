@@ -14,7 +14,10 @@
 //
 // "Without the logic" is the same file with every hazard behaviour (coronaenemy, EnemyFlower,
 // lazer, resetsound, remoBullet, boss, BossLase) and the animators that call them written
-// `"enabled": false`: the objects, their colliders and sprites stay.
+// `"enabled": false`: the objects, their colliders and sprites stay. Nothing moves then, so the
+// difference also holds what the engine does for the moving hazards (physics, overlap tracking,
+// drawing state); the hazards' own share is measured apart, from the time spent inside their
+// behaviours' calls.
 #include "hazard_run.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +35,7 @@
 
 #include "ball/player.h"
 #include "behaviours.h"
+#include "engine/call_profile.h"
 #include "engine/components.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
@@ -232,7 +236,28 @@ int openBeams(Scene& scene) {
     return n;
 }
 
-Run runLevel(bool logic) {
+// What timing costs, from profiled calls with nothing in them: `inside` is what each call's own
+// time holds that is not its work (reading the clock), `whole` what a frame pays per call.
+struct TimingCost {
+    double inside = 0, whole = 0;
+};
+TimingCost timingCost() {
+    CallProfile profile;
+    CallProfile::active() = &profile;
+    const std::string type = "empty";
+    constexpr int kCalls = 200000;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kCalls; ++i) ProfiledCall call(type);
+    const double total = secondsSince(t0);
+    CallProfile::active() = nullptr;
+    return {profile.seconds[type] / kCalls, total / kCalls};
+}
+
+// The hazards' behaviour types: their hooks, routines and handlers are "the hazards' logic".
+const char* const kHazardTypes[] = {"coronaenemy", "EnemyFlower", "lazer",   "resetsound",
+                                    "remoBullet",  "boss",        "BossLase"};
+
+Run runLevel(bool logic, CallProfile* profile = nullptr) {
     registerEngineComponents();
     registerBehaviours(registry());
     auto prefs = SqlitePrefs::open(files().dir + "/prefs.sqlite");
@@ -249,9 +274,11 @@ Run runLevel(bool logic) {
     double seconds = 0;
     int before = 0;
     for (int f = 0; f < kFrames; f += kSampleEvery) {
+        CallProfile::active() = profile;
         const auto t0 = Clock::now();
         for (int k = 0; k < kSampleEvery; ++k) runtime.frame(kFrame, none);
         seconds += secondsSince(t0);
+        CallProfile::active() = nullptr;
         if (runtime.stopped()) throw std::runtime_error(runtime.stopMessage());
         const int open = openBeams(*runtime.scene());
         if (open > before) run.checks.beamOpenings += open - before;
@@ -319,11 +346,29 @@ void BM_HazardRun(benchmark::State& state) {
     };
     f.withUs = pick(f.withLogic);
     f.withoutUs = pick(f.withoutLogic);
-    f.share = (f.withUs - f.withoutUs) / f.withUs;
+    f.restShare = (f.withUs - f.withoutUs) / f.withUs;
+    // Once more with the behaviour calls timed (which costs a little in itself, on both sides of
+    // the ratio): the hazards' own share of that run's frames.
+    CallProfile profile;
+    const Run profiled = runLevel(true, &profile);
+    // What timing one call costs, measured on empty calls, is taken off every call counted.
+    const TimingCost cost = timingCost();
+    double hazards = 0, calls = 0, allCalls = 0;
+    for (const auto& [type, n] : profile.calls) allCalls += static_cast<double>(n);
+    for (const char* type : kHazardTypes) {
+        const double n = static_cast<double>(profile.calls[type]);
+        const double own = profile.seconds[type] - n * cost.inside;
+        hazards += own;
+        calls += n;
+        std::printf("# hazard-run: %s %.1f us a frame in %.0f calls\n", type, own * 1e6 / kFrames, n / kFrames);
+    }
+    f.ownUs = hazards * 1e6 / kFrames;
+    f.share = f.ownUs / (profiled.usPerFrame - allCalls * cost.whole * 1e6 / kFrames);
     f.ran = true;
     state.counters["with_us"] = f.withUs;
     state.counters["without_us"] = f.withoutUs;
     state.counters["share"] = f.share;
+    state.counters["own_us"] = f.ownUs;
 }
 
 }  // namespace

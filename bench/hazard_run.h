@@ -29,7 +29,9 @@ struct Figures {
     bool ran = false;
     std::vector<Run> withLogic, withoutLogic;  ///< one per round, in the order run
     double withUs = 0, withoutUs = 0;          ///< medians
-    double share = 0;                          ///< (with - without) / with
+    double restShare = 0;                      ///< (with - without) / with
+    double ownUs = 0;                          ///< a frame's time inside the hazards' behaviours
+    double share = 0;                          ///< that over the frame, in a run with calls timed
 };
 const Figures& figures();
 

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     }
     if (const auto& h = plimo::hazards_bench::figures(); h.ran)
         std::printf(
-            "hazard_logic_share: %.3f (target < 0.10; %.1f us a frame with the hazards' logic, %.1f us without)\n",
-            h.share, h.withUs, h.withoutUs);
+            "hazard_logic_share: %.3f (target < 0.10; %.1f us of a frame inside the hazards' behaviours; %.1f us a "
+            "frame with the hazards' logic, %.1f us with it off and nothing moving)\n",
+            h.share, h.ownUs, h.withUs, h.withoutUs);
     return 0;
 }

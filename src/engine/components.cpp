@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/call_profile.h"
 #include "engine/look_names.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene_runtime.h"
@@ -659,6 +660,7 @@ void invokeBindings(const std::vector<EventBinding>& bindings, const Value& dyna
                 if (!dynamic_cast<Behaviour*>(c) || !c->isActiveAndEnabled()) continue;
                 if (const HandlerInfo* h = c->type().handler(b.handler)) {
                     any = true;
+                    ProfiledCall profiled(c->type().name);
                     std::string err = h->call(*c, b.argument.isNone() ? dynamicArgument : b.argument);
                     if (!err.empty()) scene.contentError(target, "event \"" + b.handler + "\": " + err);
                 }
@@ -671,6 +673,7 @@ void invokeBindings(const std::vector<EventBinding>& bindings, const Value& dyna
         const HandlerInfo* h = c->type().handler(b.handler);
         if (!h) scene.contentError(target, b.component + " has no handler \"" + b.handler + "\"");
         Value arg = b.argument.isNone() && h->hasArgument ? dynamicArgument : b.argument;
+        ProfiledCall profiled(c->type().name);
         std::string err = h->call(*c, arg);
         if (!err.empty()) scene.contentError(target, "handler \"" + b.handler + "\": " + err);
     }
