@@ -7,8 +7,10 @@ namespace plimo::looks {
 namespace {
 
 constexpr std::string_view kCharacters[] = {"orange", "fish", "tomato", "football", "lemon", "quillo"};
-constexpr std::string_view kProps[] = {"star",  "flag",  "spikes", "spring", "saw",  "checkpoint",
-                                       "cloud", "water", "crate",  "grass"};
+constexpr std::string_view kProps[] = {
+    "star", "flag", "spikes", "spring", "saw", "checkpoint", "cloud", "water", "crate", "grass",
+    // The clouds (level 8) and the keep (level 9).
+    "cloud-platform", "storm-cloud", "lightning", "plank", "jump-pad", "key", "door", "keyhole", "stone"};
 
 bool contains(std::span<const std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
