@@ -532,6 +532,139 @@ void lantern(Pen& pen) {
     pen.shape(rectPath({0, -0.3f}, {0.22f, 0.05f}), iron, 0.02f);
 }
 
+// --- the clouds and the keep (levels 8 and 9) ----------------------------------------
+
+// A share `f` of the box's height as a line width: widths are in units of the box's mean side,
+// which a long, flat box (a plank, a bank of cloud) makes far larger than its height.
+float ofHeight(const Pen& pen, float f) { return f / std::sqrt(std::max(aspect(pen.xf), 0.05f)); }
+
+// A cloud to stand on: a flat top the ball rolls along, small bumps on it and a row of puffs
+// under it that keep their roundness however wide the cloud is, over a blue-grey shadow.
+void cloudPlatform(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.3f);
+    const int n = std::max(2, static_cast<int>(std::lround(a * 1.4f)));
+    const float step = 1.0f / static_cast<float>(n);
+    const Color shadow = hex(0xb4c9de), white = hex(0xffffff);
+    auto puffs = [&](float y, float r0, float r1, float drop, Color c) {
+        for (int i = 0; i < n; ++i) {
+            const float x = -0.5f + step * (static_cast<float>(i) + 0.5f);
+            const float r = (i % 2 == 0 ? r0 : r1);
+            pen.disc({x, y - drop}, {std::min(r / a, step * 0.8f), r}, c);
+        }
+    };
+    puffs(-0.14f, 0.34f, 0.3f, 0.08f, shadow);
+    puffs(-0.14f, 0.34f, 0.3f, 0.0f, white);
+    const float end = std::min(0.3f / a, 0.25f);
+    pen.poly(rectPath({0, 0.12f}, {0.5f - end, 0.3f}), white);
+    for (float x : {-0.5f + end, 0.5f - end}) pen.disc({x, 0.12f}, {end, 0.3f}, white);
+    for (int i = 1; i < n; ++i) {  // low mounds along the top, between the ends
+        const float x = -0.5f + step * static_cast<float>(i);
+        pen.disc({x, 0.4f}, {std::min(0.22f / a, step * 0.45f), 0.1f}, white);
+    }
+    pen.line({{-0.5f + end, 0.36f}, {0.5f - end, 0.36f}}, ofHeight(pen, 0.05f), hex(0xe3f2fd));
+    pen.line({{-0.5f + end, -0.04f}, {0.5f - end, -0.04f}}, ofHeight(pen, 0.05f), hex(0xdde8f3, 0.6f));
+}
+
+// A heavy storm cloud with a flat, dark belly and a small bolt under it. Drawn light: its
+// sprite tints it, grey at rest and red while it storms.
+void stormCloud(Pen& pen) {
+    const Vec2 puffs[] = {{-0.3f, 0.0f}, {-0.08f, 0.16f}, {0.18f, 0.12f}, {0.34f, -0.02f}, {0.02f, -0.06f}};
+    const float radii[] = {0.2f, 0.26f, 0.24f, 0.17f, 0.26f};
+    const Path bolt{{-0.12f, -0.2f}, {0.02f, -0.2f},   {-0.05f, -0.33f}, {0.06f, -0.33f},
+                    {-0.1f, -0.5f},  {-0.06f, -0.36f}, {-0.16f, -0.36f}};
+    pen.shape(bolt, hex(0xfff176), 0.02f);
+    for (int i = 0; i < 5; ++i) pen.disc(puffs[i] + Vec2{0, -0.05f}, radii[i] + 0.03f, hex(0x8f99a8));
+    for (int i = 0; i < 5; ++i) pen.disc(puffs[i], radii[i], hex(0xe4e8ee));
+    pen.poly(roundedRectPath({0.02f, -0.16f}, {0.42f, 0.08f}, 0.07f, 4), hex(0xaab3c0));
+    pen.disc({-0.1f, 0.26f}, {0.12f, 0.06f}, hex(0xffffff, 0.7f));
+}
+
+// A bolt of lightning from top to bottom of its box, with a glow round a white core.
+void lightning(Pen& pen) {
+    const Path bolt{{-0.05f, 0.5f}, {0.32f, 0.5f},    {0.08f, 0.12f},  {0.34f, 0.12f}, {-0.02f, -0.22f}, {0.2f, -0.22f},
+                    {-0.3f, -0.5f}, {-0.06f, -0.14f}, {-0.3f, -0.14f}, {-0.02f, 0.2f}, {-0.28f, 0.2f}};
+    pen.line(bolt, 0.16f, hex(0xfff59d, 0.35f), true);
+    pen.shape(bolt, hex(0xffeb3b), 0.03f);
+    pen.line({{0.18f, 0.45f}, {0.0f, 0.15f}, {0.16f, 0.15f}, {-0.12f, -0.3f}}, 0.03f, hex(0xffffff, 0.9f));
+}
+
+// A wooden board: grain along its length, a nail at each end.
+void plank(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.3f);
+    const Color wood = hex(0xc98b4e);
+    pen.shape(roundedRectPath({0, 0}, {0.5f, 0.5f}, std::min(0.12f / a, 0.2f), 3), wood, ofHeight(pen, 0.1f));
+    for (float y : {-0.18f, 0.14f})
+        pen.line({{-0.44f, y}, {-0.1f, y + 0.04f}, {0.2f, y - 0.03f}, {0.44f, y}}, ofHeight(pen, 0.05f),
+                 shade(wood, 0.8f));
+    pen.line({{-0.46f, 0.36f}, {0.46f, 0.36f}}, ofHeight(pen, 0.08f), hex(0xffffff, 0.25f));
+    for (float x : {-0.5f + 0.3f / a, 0.5f - 0.3f / a}) pen.disc({x, 0}, {0.12f / a, 0.12f}, hex(0x5d4037));
+}
+
+// A jump pad: a squat purple cushion on a steel foot, two chevrons pointing the way it throws.
+void jumpPad(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.3f);
+    pen.shape({{-0.42f, -0.5f}, {0.42f, -0.5f}, {0.34f, -0.2f}, {-0.34f, -0.2f}}, hex(0x5d6670), 0.025f);
+    Path dome = arcPath({0, -0.22f}, {0.5f, 0.62f}, 0, 180, 24);
+    pen.shape(dome, hex(0xab47bc), 0.03f);
+    pen.disc({-0.18f, 0.2f}, {0.12f, 0.06f}, hex(0xffffff, 0.35f));
+    const float w = std::min(0.16f, 0.28f / a);
+    for (float y : {-0.08f, 0.14f}) pen.line({{-w, y}, {0, y + 0.14f}, {w, y}}, 0.05f, hex(0xfff176));
+}
+
+// A golden key lying along its box: the bow on the left, the bit on the right.
+void key(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.3f);
+    const Color gold = hex(0xffc928), dark = hex(0xb07a00);
+    pen.shape(rectPath({0.12f, 0.0f}, {0.3f, 0.07f}), gold, 0.025f);
+    pen.shape(rectPath({0.32f, -0.17f}, {0.05f, 0.12f}), gold, 0.02f);
+    pen.shape(rectPath({0.18f, -0.14f}, {0.04f, 0.09f}), gold, 0.02f);
+    const Vec2 bow{-0.27f, 0.0f};
+    const float r = std::min(0.23f / a, 0.23f);
+    pen.shape(ellipsePath(bow, {r, 0.42f}, pen.seg(0.3f)), gold, 0.03f);
+    pen.disc(bow, {r * 0.45f, 0.19f}, dark);
+    pen.disc(bow + Vec2{-r * 0.35f, 0.2f}, {r * 0.25f, 0.09f}, hex(0xffffff, 0.55f));
+}
+
+// A wooden door of planks, held by two iron bands with rivets; planks run along its length.
+void door(Pen& pen) {
+    const Color wood = hex(0x8d5a32), iron = hex(0x4a525c);
+    pen.shape(rectPath({0, 0}, {0.5f, 0.5f}), wood, 0.04f);
+    for (float x : {-0.17f, 0.17f}) pen.line({{x, -0.48f}, {x, 0.48f}}, 0.035f, shade(wood, 0.7f));
+    for (float y : {-0.3f, 0.3f}) {
+        pen.shape(rectPath({0, y}, {0.5f, 0.06f}), iron, 0.02f);
+        for (float x : {-0.36f, 0.0f, 0.36f}) pen.disc({x, y}, {0.035f, 0.02f}, hex(0xb0b8c2));
+    }
+    pen.line({{-0.45f, -0.48f}, {-0.45f, 0.48f}}, 0.03f, hex(0xffffff, 0.15f));
+}
+
+// A brass lock plate with its keyhole.
+void keyhole(Pen& pen) {
+    const Color brass = hex(0xd4a636);
+    pen.shape(roundedRectPath({0, 0}, {0.36f, 0.48f}, 0.14f, 4), brass, 0.04f);
+    pen.disc({0, 0.08f}, 0.13f, hex(0x2b1d14));
+    pen.poly({{-0.06f, 0.02f}, {0.06f, 0.02f}, {0.11f, -0.3f}, {-0.11f, -0.3f}}, hex(0x2b1d14));
+    for (float y : {0.38f, -0.38f}) pen.disc({0, y}, 0.035f, shade(brass, 0.6f));
+    pen.disc({-0.18f, 0.3f}, {0.08f, 0.05f}, hex(0xffffff, 0.4f));
+}
+
+// Dressed stone: rows of blocks laid in bond, a row as tall as the box's narrow side allows.
+void stone(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.05f);
+    const Color block = hex(0xa7a29a), mortar = hex(0x6f6a63);
+    pen.shape(rectPath({0, 0}, {0.5f, 0.5f}), block, 0.03f);
+    const int rows = std::max(2, static_cast<int>(std::lround(5.0f / std::sqrt(a))));
+    const float rh = 1.0f / static_cast<float>(rows);
+    const float bw = std::min(1.0f, 2.0f * rh / a);  // a block twice as long as it is high
+    const float lw = 0.025f;
+    for (int r = 0; r < rows; ++r) {
+        const float y0 = -0.5f + rh * static_cast<float>(r);
+        if (r > 0) pen.line({{-0.5f, y0}, {0.5f, y0}}, lw, mortar);
+        const float shift = (r % 2 == 0) ? 0.0f : bw * 0.5f;
+        for (float x = -0.5f + shift + bw; x < 0.499f; x += bw) pen.line({{x, y0}, {x, y0 + rh}}, lw, mortar);
+        pen.line({{-0.48f, y0 + rh * 0.8f}, {0.48f, y0 + rh * 0.8f}}, lw * 0.6f, hex(0xffffff, 0.12f));
+    }
+}
+
 }  // namespace
 
 std::string_view lookBase(std::string_view look) {
@@ -586,6 +719,16 @@ const LookDrawing kLookDrawings[] = {
     {"laser-emitter", [](Pen& p, bool, float) { laserEmitter(p); }},
     {"saw-mount", [](Pen& p, bool, float) { sawMount(p); }},
     {"lantern", [](Pen& p, bool, float) { lantern(p); }},
+    // The clouds (level 8) and the keep (level 9).
+    {"cloud-platform", [](Pen& p, bool, float) { cloudPlatform(p); }},
+    {"storm-cloud", [](Pen& p, bool, float) { stormCloud(p); }},
+    {"lightning", [](Pen& p, bool, float) { lightning(p); }},
+    {"plank", [](Pen& p, bool, float) { plank(p); }},
+    {"jump-pad", [](Pen& p, bool, float) { jumpPad(p); }},
+    {"key", [](Pen& p, bool, float) { key(p); }},
+    {"door", [](Pen& p, bool, float) { door(p); }},
+    {"keyhole", [](Pen& p, bool, float) { keyhole(p); }},
+    {"stone", [](Pen& p, bool, float) { stone(p); }},
 };
 
 const LookDrawing* drawingOf(std::string_view look) {
