@@ -51,8 +51,14 @@ int usageError(std::ostream& err, const std::string& message) {
 
 bool readFile(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const auto st = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(st)) {
         error = "cannot read " + path + ": it is a folder";
+        return false;
+    }
+    // A pipe, a device or a socket would block the run or never end: scripts are files.
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        error = "cannot read " + path + ": it is not a regular file (a pipe, a device or a socket)";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -85,6 +91,17 @@ bool parseInt(std::string_view s, int& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// Whether `s` is written as a number (the words "nan" and "inf" included), whatever its size.
+bool looksLikeNumber(std::string_view s) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+    return end == s.data() + s.size() && (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
+// A finite number a float holds: too large is refused, and so is a number so small that the
+// float would hold 0 in its place.
 bool parseFloat(std::string_view s, float& out) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return false;
@@ -92,7 +109,9 @@ bool parseFloat(std::string_view s, float& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(d)) return false;
     if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-    out = static_cast<float>(d);
+    const float f = static_cast<float>(d);
+    if (f == 0.0f && d != 0.0) return false;
+    out = f;
     return true;
 }
 
@@ -302,8 +321,16 @@ std::optional<PrefSetting> parseSetting(const std::string& arg, std::string& err
         }
         return s;
     }
-    PrefSetting asFloat = s;
-    if (value.find_first_of(".eE") != std::string::npos && readAs(Prefs::Kind::Float, value, asFloat)) return asFloat;
+    // Written as a number, it is stored as one or refused, as KEY:float= would do: never kept
+    // as text because it does not fit.
+    if (looksLikeNumber(value)) {
+        if (!readAs(Prefs::Kind::Float, value, s)) {
+            error = "--set " + inQuotes(arg) + ": " + inQuotes(value) + " is not " + notA(Prefs::Kind::Float) +
+                    " (write KEY:text= to store it as text)";
+            return std::nullopt;
+        }
+        return s;
+    }
     readAs(Prefs::Kind::Text, value, s);
     return s;
 }
@@ -385,7 +412,8 @@ std::optional<AnyOptions> parseOptions(Command cmd, const std::vector<std::strin
                 if (v.empty() || ec == std::errc::invalid_argument || end != v.data() + v.size())
                     throw UsageFailure{"--frames needs a whole number, got " + inQuotes(v)};
                 long least = cmd == Command::Play ? 1 : 0;
-                if (ec == std::errc::result_out_of_range || n < least || n > kMaxScriptFrame)
+                // "-0" is a negative count however it reads: refused like every other.
+                if (ec == std::errc::result_out_of_range || v[0] == '-' || n < least || n > kMaxScriptFrame)
                     throw UsageFailure{"--frames " + v + " is out of range (" + std::to_string(least) + " to " +
                                        std::to_string(kMaxScriptFrame) + ")"};
                 o.frames = n;
