@@ -80,13 +80,15 @@ TEST(CliArguments, BadArgumentsExitTwoWithOneClearLine) {
         {{"run", "--scene", "A", "--set", "K=99999999999"}, "does not fit an int"},
         {{"run", "--scene", "A", "--set"}, "--set needs a value"},
         // Keys the game knows have the game's kind.
-        {{"run", "--scene", "A", "--set", "Sound:int=1"}, "--set \"Sound:int=1\": the game reads \"Sound\" as float, not int"},
+        {{"run", "--scene", "A", "--set", "Sound:int=1"},
+         "--set \"Sound:int=1\": the game reads \"Sound\" as float, not int"},
         {{"run", "--scene", "A", "--set", "Character:int=2"}, "the game reads \"Character\" as text, not int"},
         {{"run", "--scene", "A", "--set", "7:text=x"}, "the game reads \"7\" as int, not text"},
         {{"run", "--scene", "A", "--set", "GetBtn=abc"},
          "--set \"GetBtn=abc\": the game reads \"GetBtn\" as int, and \"abc\" is not a whole number that fits an int"},
         {{"run", "--scene", "A", "--set", "GetBtn=1.5"}, "\"1.5\" is not a whole number"},
-        {{"run", "--scene", "A", "--set", "Music=loud"}, "the game reads \"Music\" as float, and \"loud\" is not a number"},
+        {{"run", "--scene", "A", "--set", "Music=loud"},
+         "the game reads \"Music\" as float, and \"loud\" is not a number"},
         {{"run", "--scene", "A", "--set", "Sound="}, "the game reads \"Sound\" as float"},
         // States at chosen frames.
         {{"run", "--scene", "A", "--dump-at", "10"}, "--dump-at needs --dump FILE"},
@@ -97,6 +99,9 @@ TEST(CliArguments, BadArgumentsExitTwoWithOneClearLine) {
         {{"run", "--scene", "A", "--dump", "-", "--dump-at"}, "--dump-at needs a value"},
         {{"run", "--scene", "A", "--dump", "-", "--frames", "10", "--dump-at", "5,11"},
          "--dump-at 11 is after the run's last frame (--frames 10)"},
+        {{"run", "--scene", "A", "--dev=yes"}, "--dev takes no value"},
+        {{"--dev", "--scene", "A"}, "unexpected argument \"--scene\" after --dev"},
+        {{"check", "--dev"}, "unknown option \"--dev\""},
         {{"check", "a.json", "b.json"}, "takes one manifest"},
         {{"check", "--strict"}, "unknown option \"--strict\""},
         {{"run", "--scene", "A", "--input", "/nonexistent/walk.txt"}, "cannot read /nonexistent/walk.txt"},
@@ -128,6 +133,9 @@ TEST(CliArguments, HelpIsThereForTheCommandAndEachSubcommand) {
         {{"run", "-h"}, "--dump FILE"},
         {{"run", "--scene", "A", "--help"}, "--input SCRIPT"},
         {{"help", "run"}, "--frames N"},
+        {{"play", "--help"}, "--dev"},
+        {{"shot", "--help"}, "--dev"},
+        {{"--help"}, "plimo --dev"},
         {{"check", "--help"}, "usage: plimo check"},
         {{"help", "check"}, "usage: plimo check"},
     };
@@ -192,6 +200,27 @@ TEST(CliRun, TheShippedDemoGivesByteIdenticalDumpsForTheSameScriptAndStore) {
     json d = json::parse(dumps[0]);
     EXPECT_EQ(d.at("frame"), 180);
     EXPECT_FALSE(d.at("objects").empty());
+}
+
+TEST(CliRun, DevBuildsTheDevOnlyObjectsThatAPlayersRunLeavesOut) {
+    test::TempDir dir;
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev" : "a player's run");
+        std::vector<std::string> args = {"run",     "--manifest", kFixtures + "/dev_manifest.json",
+                                         "--scene", "Dev",        "--frames",
+                                         "1",       "--prefs",    dir.file("p.sqlite"),
+                                         "--dump",  "-"};
+        if (dev) args.push_back("--dev");
+        Result r = runPlimo(dir, args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> paths;
+        const json dump = json::parse(r.out);
+        for (const json& o : dump.at("objects")) paths.push_back(o.at("path"));
+        const std::vector<std::string> player = {"Main Camera", "Canvas", "Canvas/Play"};
+        const std::vector<std::string> developer = {"Main Camera", "Canvas", "Canvas/Play", "Canvas/Open Everything",
+                                                    "Canvas/Open Everything/Label"};
+        EXPECT_EQ(paths, dev ? developer : player);
+    }
 }
 
 TEST(CliRun, PhysicsWithVaryingFrameTimesReplaysByteIdentically) {
