@@ -353,6 +353,14 @@ void padlock(Pen& pen) {
     pen.poly({{-0.035f, -0.16f}, {0.035f, -0.16f}, {0.06f, -0.36f}, {-0.06f, -0.36f}}, hex(0x4a3410));
 }
 
+// A loudspeaker with its sound waves: the sound effects' switch.
+void speaker(Pen& pen) {
+    const Color body = hex(0x546e7a);
+    pen.shape(roundedRectPath({-0.34f, 0}, {0.15f, 0.2f}, 0.05f, 3), body, 0.03f);
+    pen.shape({{-0.24f, 0.2f}, {0.04f, 0.47f}, {0.04f, -0.47f}, {-0.24f, -0.2f}}, body, 0.03f);
+    for (float r : {0.22f, 0.4f}) pen.line(arcPath({0.04f, 0}, {r, r}, -55, 55, 12), 0.11f, hex(0x1e88e5));
+}
+
 }  // namespace
 
 std::string_view lookBase(std::string_view look) {
@@ -396,6 +404,7 @@ const LookDrawing kLookDrawings[] = {
     {"grass", [](Pen& p, bool, float) { grass(p); }},
     {"locket", [](Pen& p, bool, float) { locket(p); }},
     {"padlock", [](Pen& p, bool, float) { padlock(p); }},
+    {"speaker", [](Pen& p, bool, float) { speaker(p); }},
 };
 
 const LookDrawing* drawingOf(std::string_view look) {

@@ -294,7 +294,8 @@ const BrokenCase kBroken[] = {
     {"unknown_look.json", "", "Ball", "sprite.look", "unknown look \"oragne\" (did you mean \"orange\"?)"},
     {"unknown_look.json", "", "Canvas/Icon", "image.look",
      "unknown look \"star-fright\" (the looks are orange, fish, tomato, football, lemon, quillo, star, flag, "
-     "spikes, spring, saw, checkpoint, cloud, water, crate, grass, locket, padlock; a character's look ending in "
+     "spikes, spring, saw, checkpoint, cloud, water, crate, grass, locket, padlock, speaker; a character's look ending "
+     "in "
      "\"-fright\" shows its frightened face)"},
     {"duplicate_key.json", "", "Box", "position", "the key \"position\" is written twice"},
     {"duplicate_field.json", "", "Box", "sprite.color", "the key \"color\" is written twice"},
