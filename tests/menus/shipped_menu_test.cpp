@@ -21,7 +21,13 @@ struct Page {
 constexpr Page kPages[] = {{"Green Hills", 1, 11},     {"Underground", 12, 22},      {"Darkness", 23, 33},
                            {"Clouds", 34, 44},         {"California Beach", 45, 55}, {"Deep Sea", 56, 65},
                            {"Dangerous Arena", 66, 75}};
-constexpr int kShippedLevels = 12;
+/// The levels that have a scene: "level1", "level2", ... in the manifest.
+int shippedLevels() {
+    ShippedGame g;
+    int n = 0;
+    while (g.runtime->manifest().indexOf("level" + std::to_string(n + 1)) >= 0) ++n;
+    return n;
+}
 
 std::string pagePath(const Page& p) { return std::string("Canvas/Arenas/") + p.name; }
 std::string levelPath(int level) {
@@ -85,6 +91,8 @@ TEST(ShippedMenu, SeventyFiveArenaLevelsOnSevenPagesEachNumberedOnce) {
 TEST(ShippedMenu, TheTestButtonOfDeveloperModeOpensEveryShippedLevelAndNoSoonButton) {
     for (bool developer : {false, true}) {
         SCOPED_TRACE(developer ? "developer mode" : "a player's game");
+        const int shipped = shippedLevels();
+        ASSERT_GE(shipped, 1);
         ShippedGame g(developer);
         g.start("menu");
         ASSERT_EQ(g.has("Canvas/Test"), developer);
@@ -96,7 +104,7 @@ TEST(ShippedMenu, TheTestButtonOfDeveloperModeOpensEveryShippedLevelAndNoSoonBut
         EXPECT_EQ(g.text("Canvas/TopBar/Coins/Count"), "10000");
         for (int n : allLevels()) {
             SCOPED_TRACE(n);
-            EXPECT_EQ(g.of<Button>(levelPath(n)).interactable, n <= kShippedLevels);
+            EXPECT_EQ(g.of<Button>(levelPath(n)).interactable, n <= shipped);
         }
         // Pressing a "soon" button on its page changes nothing.
         g.prefs->setInt(keys::GetBtn, 0);
