@@ -206,6 +206,36 @@ TEST(ShippedShop, TheFishCostsNoMoreThanLevelsOneToFourGive) {
     EXPECT_LT(prices.back(), 400) << "below the forest gate";
 }
 
+// The forest's levels have no scene yet: the gate opens to a list of "soon" buttons only (the
+// forest manager runs with no level buttons at all); coins that fall short open the shop.
+TEST(ShippedForest, TheGateOpensForFourHundredCoinsOntoSoonLevelsOrOpensTheShop) {
+    for (int balance : {399, 400}) {
+        SCOPED_TRACE(balance);
+        ShippedGame g;
+        g.prefs->setInt(keys::TotalStar, balance);
+        g.start("menu");
+        g.clickAt("Canvas/TopBar/ForestButton");
+        ASSERT_TRUE(g.shown("Canvas/Forest/Gate"));
+        EXPECT_FALSE(g.shown("Canvas/Forest/Levels"));
+        g.clickAt("Canvas/Forest/Gate/Lockets");
+        EXPECT_TRUE(g.of<Animator>("Canvas/Forest/Gate/Lockets").getBool("Locket")) << "no lockets: refused";
+        EXPECT_EQ(g.prefs->getInt(keys::Forest), 0);
+        g.clickAt("Canvas/Forest/Gate/Coins");
+        const bool opened = balance >= 400;
+        EXPECT_EQ(g.prefs->getInt(keys::Forest), opened ? 1 : 0);
+        EXPECT_EQ(g.text("Canvas/TopBar/Coins/Count"), opened ? "0" : "399");
+        EXPECT_EQ(g.shown("Canvas/Shop"), !opened);
+        EXPECT_EQ(g.shown("Canvas/Forest/Levels"), opened);
+        if (!opened) continue;
+        for (int n = 76; n <= 87; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_FALSE(g.of<Button>(levelPath(n)).interactable);
+            EXPECT_EQ(g.text(levelPath(n) + "/Number"), std::to_string(n));
+        }
+        EXPECT_EQ(g.text("Canvas/Forest/Title"), "Forest");
+    }
+}
+
 // Every widget a player presses on the main screen is the one hit at its centre, and lies in the
 // window, at 16:9, 4:3, portrait and phone shapes; a press there does what it is for.
 TEST(ShippedMenu, PressesAtTheWidgetsOnScreenReachThemOnEveryWindowShape) {
