@@ -1,7 +1,11 @@
-// The cost of a frame where many trigger colliders overlap: a pile of 300 static triggers at one
-// place (44,850 pairs among them) and 50 script-moved triggers sweeping in and out of it every
-// frame, so that pairs begin and end all the time. Contact bookkeeping that is not O(1) per
-// pair shows here first.
+// Floods the engine can meet from content or input, and what a frame of each costs.
+//
+// Overlapping colliders: a pile of 300 static triggers at one place (44,850 pairs among them)
+// and 50 script-moved triggers sweeping in and out of it every frame, so that pairs begin and
+// end all the time. Contact bookkeeping that is not O(1) per pair shows here first.
+//
+// Touches: level 1 with its on-screen controls while 5,000 fingers are reported held, half of
+// them on the controls; only the first ten a screen can report are taken.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +20,7 @@
 #include "engine/components.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
+#include "engine/store/memory_prefs.h"
 #include "engine/store/sqlite_prefs.h"
 #include "platform/engine.h"
 
@@ -97,6 +102,30 @@ BENCHMARK(BM_OverlapPairsFrame)
     ->MinTime(1.0)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+void touchFrame(benchmark::State& state, int fingers) {
+    registerEngineComponents();
+    registerBehaviours(registry());
+    MemoryPrefs prefs;
+    prefs.setInt("GetBtn", 1);
+    Runtime runtime(RuntimeOptions{&prefs, nullptr, false, {1280, 720}});
+    Diagnostics d;
+    runtime.setManifest(loadManifest(std::string(PLIMO_CONTENT_DIR) + "/manifest.json", d));
+    runtime.setSceneBuilder(fileSceneBuilder());
+    if (!d.empty()) throw std::runtime_error(d.format());
+    runtime.startScene("level1");
+    Input flood;
+    for (int i = 0; i < fingers; ++i)
+        flood.touches.push_back(Touch{static_cast<int>(i), i % 2 ? Vec2(100.0f + static_cast<float>(i % 7), 80.0f)
+                                                                 : Vec2(640.0f, 400.0f + static_cast<float>(i % 5))});
+    runtime.frames(5);
+    for (auto _ : state) runtime.frame(kFrame, flood);
+    if (runtime.stopped()) state.SkipWithError(runtime.stopMessage().c_str());
+}
+void BM_TouchFloodFrame(benchmark::State& state) { touchFrame(state, 5000); }
+void BM_TouchFreeFrame(benchmark::State& state) { touchFrame(state, 0); }
+BENCHMARK(BM_TouchFloodFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TouchFreeFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace plimo

@@ -4,6 +4,7 @@
 
 #include "ball/MoveGame.h"
 #include "ball/player.h"
+#include "camera/Movement.h"
 #include "camera/camerafollow.h"
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
@@ -37,6 +38,13 @@
 #include "menus/menu.h"
 #include "menus/mng.h"
 #include "menus/router.h"
+#include "rope/CutsLeft.h"
+#include "rope/Drag.h"
+#include "rope/Menu.h"
+#include "rope/Restart.h"
+#include "rope/RopeCutter.h"
+#include "rope/RuntimeRope.h"
+#include "rope/UseLineRenderer.h"
 #include "services/RManager.h"
 #include "services/notify.h"
 #include "state/language.h"
@@ -91,6 +99,15 @@ void registerBehaviours(Registry& registry) {
     // Reminders and the review request.
     registry.behaviour<notify>();
     registry.behaviour<RManager>();
+    // The second ball controller and the rope kit.
+    registry.behaviour<Movement>();
+    registry.behaviour<RuntimeRope>();
+    registry.behaviour<UseLineRenderer>();
+    registry.behaviour<RopeCutter>();
+    registry.behaviour<CutsLeft>();
+    registry.behaviour<Drag>();
+    registry.behaviour<Menu>();
+    registry.behaviour<Restart>();
 }
 
 }  // namespace plimo

@@ -186,6 +186,7 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
     options.screenSize = config.screenSize;
     options.developer = config.developer;
     session.runtime = std::make_unique<Runtime>(options);
+    if (!notice.empty()) session.runtime->addNotice(notice);  // the window shows it too
     session.runtime->setManifest(std::move(manifest));
     session.runtime->setSceneBuilder(fileSceneBuilder());
     try {

@@ -49,6 +49,12 @@ Runtime::Runtime(RuntimeOptions options)
       logToStderr_(options.logToStderr),
       screenSize_(options.screenSize),
       developer_(options.developer) {
+    store_ = dynamic_cast<SqlitePrefs*>(prefs_);
+    if (store_)
+        store_->setAnnouncer([this](const std::string& text) {
+            std::fprintf(stderr, "plimo: %s\n", text.c_str());
+            addNotice(text);
+        });
     if (!phone_) {
         DesktopPhoneOptions phone = DesktopPhoneOptions::fromEnvironment();
         phone.store = dynamic_cast<SqlitePrefs*>(prefs_);
@@ -63,6 +69,7 @@ Runtime::~Runtime() {
     // Scenes go before the store and phone they were using.
     if (scene_) scene_->teardown();
     scene_.reset();
+    if (store_) store_->setAnnouncer({});  // the store outlives us
 }
 
 int Runtime::resolveIndex(std::string_view name) const { return manifest_.indexOf(name); }
@@ -122,6 +129,8 @@ void Runtime::frame(float dt, const Input& input) {
         fault(e);
     }
     guiClicks_.clear();
+    // Outside the frame: changes the store had to keep waiting are written when it can.
+    if (store_) store_->retryPending();
     if (stopped() && logToStderr_) std::fprintf(stderr, "plimo: %s\n", stopMessage_.c_str());
 }
 

@@ -13,6 +13,8 @@
 
 namespace plimo {
 
+class SqlitePrefs;
+
 class DesktopPhone;
 
 /// The scenes of a game in build order; the build index is the position.
@@ -120,6 +122,11 @@ public:
     bool guiButton(GuiRect rect, std::string_view label) override;
     void quit() override { quit_ = true; }
 
+    /// Messages for the player about the game itself (the store cannot save, ...), in the
+    /// order they came; the window shows each new one for a while.
+    void addNotice(std::string text) { notices_.push_back(std::move(text)); }
+    const std::vector<std::string>& notices() const { return notices_; }
+
 private:
     class AsyncLoad;
     void performPendingLoad();
@@ -129,6 +136,8 @@ private:
 
     Prefs* prefs_;
     Phone* phone_;
+    SqlitePrefs* store_ = nullptr;  // the store when it is the file one: it retries after frames
+    std::vector<std::string> notices_;
     std::unique_ptr<DesktopPhone> ownPhone_;
     bool logToStderr_;
     Vec2 screenSize_;

@@ -38,6 +38,8 @@ inline constexpr std::string_view restart = "restart";  ///< the failure panel's
 inline constexpr std::string_view StartPoint = "StartPoint";  ///< a checkpoint that never counts
 inline constexpr std::string_view dragger = "dragger";
 inline constexpr std::string_view ChainsHolder = "Chains Holder";
+inline constexpr std::string_view AvailableChainsHolder =
+    "Available Chains Holder";                              ///< the rope builder's pool of links
 inline constexpr std::string_view AlwaysContinue = "Dolu";  ///< checkName of balloon and boss levels
 
 // Children looked up under a known object.

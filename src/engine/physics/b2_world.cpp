@@ -126,7 +126,45 @@ void B2World::createQueuedJoints() {
 
 // --- the step ---------------------------------------------------------------------------
 
+void B2World::queueSync(B2Body& b) {
+    if (b.syncQueued) return;
+    b.syncQueued = true;
+    waiting_.push_back({&b, nullptr});
+}
+
+void B2World::queueSync(ColliderCore& c) {
+    if (c.syncQueued) return;
+    c.syncQueued = true;
+    waiting_.push_back({nullptr, &c});
+}
+
+void B2World::dropSync(const void* who) {
+    for (Waiting& w : waiting_) {
+        if (w.body == who) w.body = nullptr;
+        if (w.collider == who) w.collider = nullptr;
+    }
+}
+
+void B2World::syncTransforms() {
+    // What a sync does (a rebuild, a wake) may ask for another; it joins the same pass.
+    if (syncing_) return;
+    syncing_ = true;
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        Waiting w = waiting_[i];
+        if (w.body && w.body->syncQueued) {
+            w.body->syncQueued = false;
+            w.body->syncTransform();
+        } else if (w.collider && w.collider->syncQueued) {
+            w.collider->syncQueued = false;
+            w.collider->syncTransform();
+        }
+    }
+    waiting_.clear();
+    syncing_ = false;
+}
+
 void B2World::step(float dt) {
+    syncTransforms();
     stepped_ = true;
     createQueuedJoints();
     world_.Step(dt, kVelocityIterations, kPositionIterations);
@@ -166,6 +204,7 @@ void B2World::writeBack() {
 // --- queries ----------------------------------------------------------------------------
 
 std::vector<Collider*> B2World::overlapPoint(Vec2 point, std::uint32_t mask) {
+    syncTransforms();
     struct Query final : b2QueryCallback {
         b2Vec2 p;
         std::uint32_t mask;
@@ -199,6 +238,7 @@ std::vector<Collider*> B2World::overlapPoint(Vec2 point, std::uint32_t mask) {
 }
 
 RayHit B2World::raycast(Vec2 origin, Vec2 direction, float maxDistance, std::uint32_t mask) {
+    syncTransforms();
     RayHit hit;
     float len = direction.length();
     if (!(len > 1e-9f)) {
@@ -399,6 +439,7 @@ void B2World::wakeTouching(b2Body* body) {
 
 void B2World::wakeNeighbours(b2Body* body) {
     if (!body || !body->IsEnabled()) return;
+    syncTransforms();
     wakeTouching(body);
     struct Wake final : b2QueryCallback {
         b2Body* self;

@@ -103,6 +103,16 @@ public:
     /// The ones it moves onto are woken by the overlap check after the next step.
     void wakeTouching(b2Body* body);
 
+    /// Moves made by script reach Box2D in one go, not at every set of a position or rotation:
+    /// a body or collider whose object moved waits here, and is brought up to date before the
+    /// next step, query or read of its Box2D pose. An object moved three times in a frame (a
+    /// patrolling enemy turned, stepped and faced) costs Box2D one move.
+    void queueSync(B2Body& b);
+    void queueSync(ColliderCore& c);
+    void dropSync(const void* who);
+    /// Brings every waiting body and collider up to date, in the order they first moved.
+    void syncTransforms();
+
     /// While muted, Box2D's contact callbacks are ignored: used around calls outside the step
     /// that destroy contacts whose bookkeeping was already settled by hand.
     struct Muted {
@@ -185,6 +195,12 @@ private:
     std::unordered_map<PairKey, PairState, PairHash> pairs_;
     std::vector<Event> pending_;
     std::vector<Event> delivering_;
+    struct Waiting {
+        B2Body* body = nullptr;
+        ColliderCore* collider = nullptr;
+    };
+    std::vector<Waiting> waiting_;  // moved by script, not yet told to Box2D
+    bool syncing_ = false;
 };
 
 // --- body -------------------------------------------------------------------------------
@@ -234,6 +250,10 @@ public:
     /// A kinematic body moved by script while it had no contact was not woken: it is, when Box2D
     /// makes a contact for it (or at a move while it has one).
     bool wakeOnContact = false;
+    /// Moved by script and waiting for the world to tell Box2D.
+    bool syncQueued = false;
+    /// Tells Box2D where the object is now.
+    void syncTransform();
 
 protected:
     void onAttach() override;
@@ -303,6 +323,10 @@ public:
     B2Body* resolveOwner() const;
     bool built() const { return built_; }
     bool wantsFixtures() const;
+
+    /// Moved by script and waiting for the world to tell Box2D; syncTransform does it.
+    bool syncQueued = false;
+    void syncTransform();
 
     // Contact bookkeeping of the world: the colliders this one has a pair with (each pair knows
     // its slot here), and the last query that saw this one.

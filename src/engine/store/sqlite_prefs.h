@@ -1,6 +1,7 @@
 // The preferences store on SQLite: one file, every changed write committed at once.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -42,10 +43,15 @@ enum class PrefsFolders {
 class SqlitePrefs final : public Prefs {
 public:
     /// Opens (or creates) the store at `path`. Its folder must exist unless `folders` is
-    /// Create. A file that cannot be opened or is corrupt is moved aside (renamed with a
+    /// Create. A file that is not a store or is corrupt is moved aside (renamed with a
     /// ".corrupt-<time>" suffix, never deleted) and a fresh store is created; `notice` then
-    /// receives a one-line message naming both paths. Throws std::runtime_error, naming the
-    /// path, when no store can be made at `path` at all.
+    /// receives a one-line message naming both paths. A sound store that cannot be written
+    /// (read-only, a read-only folder, a full disk) is opened to read: its values are there,
+    /// writes are kept in memory for the run, and `notice` says nothing will be saved; where no
+    /// store can be made at all the run starts empty in memory, also with a notice. Rows the
+    /// game cannot read are moved to a table of their own and told once. Throws
+    /// std::runtime_error, naming the path, when the path cannot be used at all (a folder, a
+    /// missing folder, a file it cannot read, a broken file it cannot move aside).
     static std::unique_ptr<SqlitePrefs> open(const std::string& path, std::string* notice = nullptr,
                                              PrefsFolders folders = PrefsFolders::MustExist);
     ~SqlitePrefs() override;
@@ -72,10 +78,30 @@ public:
     const std::string& path() const { return path_; }
     /// Number of committed writes so far (writes of unchanged values are not counted).
     long commitCount() const { return commits_; }
+    /// Opened to read only: nothing of this run reaches the file.
+    bool readOnly() const { return readOnly_; }
+
+    /// Changes that could not be written when made (the file locked by another program, a full
+    /// disk): they hold in memory and wait, in order, one per key.
+    size_t pendingWrites() const { return pending_.size(); }
+    /// Writes the waiting changes in one transaction, if the file lets us now; never waits for
+    /// a lock. Called after every frame. A lock is tried again at the next call, other faults
+    /// at most once a second.
+    void retryPending();
+    /// Where the store tells the player of a wait and of its end, once each; standard error
+    /// when not set.
+    void setAnnouncer(std::function<void(const std::string&)> announce);
 
 private:
+    static constexpr int kRetryMs = 1000;     // between two tries after a fault other than a lock
+    static constexpr int kLastWaitMs = 2000;  // what the end of a run waits for a lock
+
     SqlitePrefs() = default;
     void write(const Entry& e);
+    int bindAndStep(const Entry& e);
+    void keep(const Entry& e);
+    void failed(int rc);
+    void announce(const std::string& text);
     bool notificationTables();
     void execNotifications(const std::string& what, const char* sql,
                            const std::function<void(sqlite3_stmt*)>& bind = {});
@@ -87,6 +113,13 @@ private:
     std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> cache_;
     long commits_ = 0;
     bool notificationTables_ = false;  // made (or found) in this run
+    bool readOnly_ = false;
+    std::vector<Entry> pending_;
+    std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> pendingIndex_;
+    std::chrono::steady_clock::time_point retryAt_{};
+    bool waiting_ = false;  // announced a wait that has not ended yet
+    std::string lastError_;
+    std::function<void(const std::string&)> announce_;
 };
 
 /// Where the store lives: `cliPath` when given, else $PLIMO_PREFS when set, else the user's
