@@ -148,6 +148,7 @@ struct SessionConfig {
     std::optional<std::string> prefsPath;
     std::vector<PrefSetting> settings;
     bool log = false;
+    bool developer = false;
     Vec2 screenSize{1280, 720};  ///< what the runtime takes the screen to be until told otherwise
 };
 
@@ -202,6 +203,7 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
     options.phone = nullptr;  // desktop stand-ins
     options.logToStderr = config.log;
     options.screenSize = config.screenSize;
+    options.developer = config.developer;
     session.runtime = std::make_unique<Runtime>(options);
     if (!notice.empty()) session.runtime->addNotice(notice);  // the window shows it too
     session.runtime->setManifest(std::move(manifest));
@@ -360,7 +362,8 @@ struct AnyOptions {
 };
 
 bool takes(Command c, const std::string& option) {
-    static const std::vector<std::string> common = {"--help", "-h", "--scene", "--manifest", "--prefs", "--set", "--log"};
+    static const std::vector<std::string> common = {"--help",  "-h",    "--scene", "--manifest",
+                                                    "--prefs", "--set", "--log",   "--dev"};
     if (std::find(common.begin(), common.end(), option) != common.end()) return true;
     switch (c) {
         case Command::Run: return option == "--frames" || option == "--input" || option == "--dump" || option == "--dump-at";
@@ -450,6 +453,9 @@ std::optional<AnyOptions> parseOptions(Command cmd, const std::vector<std::strin
             } else if (a == "--log") {
                 noValue();
                 o.log = true;
+            } else if (a == "--dev") {
+                noValue();
+                o.developer = true;
             } else if (a == "--out") {
                 all.out = value();
                 if (all.out->empty()) throw UsageFailure{"--out needs a file name"};
@@ -549,6 +555,7 @@ std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args
     p.prefs = all->run.prefs;
     p.settings = all->run.settings;
     p.log = all->run.log;
+    p.developer = all->run.developer;
     p.help = all->run.help;
     p.frames = all->run.frames;
     p.record = all->record;
@@ -564,6 +571,7 @@ std::string usage() {
            "\n"
            "usage:\n"
            "  plimo                 play the game in a window (plimo play with no options)\n"
+           "  plimo --dev           the same in developer mode (plimo play --dev)\n"
            "  plimo play [options]  play in a window: a chosen scene, store, recording\n"
            "  plimo run --scene NAME [options]\n"
            "                        run a scene headless and deterministically\n"
@@ -576,8 +584,11 @@ std::string usage() {
            "  plimo help [COMMAND]  show this text, or the help of a command\n"
            "\n"
            "Run 'plimo COMMAND --help' for the options of play, run, shot, check and\n"
-           "reminders. Scene names are the manifest's (the game's: menu, level1, level2, ...,\n"
-           "demo); an unknown one is answered with the list.\n"
+           "reminders. Scene names are the manifest's (the game's: start, menu, level1, ...,\n"
+           "level12, giris, showcase, demo); an unknown one is answered with the list.\n"
+           "\n"
+           "Developer mode (--dev for play, run and shot) also builds the scene objects marked\n"
+           "\"devOnly\", such as the main menu's test button that opens every level.\n"
            "\n"
            "Without a display (DISPLAY and WAYLAND_DISPLAY unset, or the display cannot be\n"
            "opened) plimo and plimo play say so in one line on standard error and exit 1.\n"
@@ -618,6 +629,8 @@ std::string playUsage() {
            "                      second, update and draw times in ms, objects) and, when\n"
            "                      the play ends, print a summary of every frame's times\n"
            "                      on standard output\n"
+           "  --dev               developer mode: scenes also build their \"devOnly\" objects\n"
+           "                      (the main menu's test button)\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
@@ -628,6 +641,7 @@ std::string playUsage() {
            "examples:\n"
            "  plimo play --scene demo\n"
            "  plimo play --scene level1 --stats\n"
+           "  plimo play --dev\n"
            "  plimo play --scene level1 --prefs /tmp/p.sqlite --set GetBtn=1 --record /tmp/level1-run.txt\n";
 }
 
@@ -650,6 +664,8 @@ std::string shotUsage() {
            "                      $PLIMO_PREFS, else ~/.local/share/plimo/prefs.sqlite)\n"
            "  --set KEY=VALUE     write a store key before the scene loads; may repeat\n"
            "                      (kinds as in plimo run --help)\n"
+           "  --dev               developer mode: scenes also build their \"devOnly\" objects\n"
+           "                      (the main menu's test button)\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
@@ -683,11 +699,14 @@ std::string runUsage() {
            "  --dump-at F1,F2,... also the state after each of these frames: the dump is then\n"
            "                      a JSON list, one state per frame in frame order, the end\n"
            "                      state last\n"
+           "  --dev               developer mode: scenes also build their \"devOnly\" objects\n"
+           "                      (the main menu's test button)\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
            "examples (from the source folder, where content/replays/ holds the level replays):\n"
-           "  plimo run --scene level1 --prefs /tmp/level1.sqlite --set GetBtn=1 --input content/replays/level1.txt \\\n"
+           "  plimo run --scene level1 --prefs /tmp/level1.sqlite --set GetBtn=1 --input content/replays/level1.txt "
+           "\\\n"
            "      --dump -\n"
            "  plimo run --scene demo --frames 120 --dump-at 30,60 --dump /tmp/demo-states.json\n"
            "  plimo run --scene level1 --prefs /tmp/p.sqlite --set Character=Tomato --set Sound=0.5\n";
@@ -759,6 +778,7 @@ int headlessRun(const RunOptions& options, const SessionConfig& base, Session& s
     config.prefsPath = options.prefs;
     config.settings = options.settings;
     config.log = options.log;
+    config.developer = options.developer;
     if (int rc = openSession(config, session, err); rc != kOk) return rc;
 
     result = runHeadless(*session.runtime, script, frames, afterFrame);
@@ -885,6 +905,7 @@ int windowCommand(const PlayOptions& options, std::ostream&, std::ostream& err) 
     config.prefsPath = options.prefs;
     config.settings = options.settings;
     config.log = options.log;
+    config.developer = options.developer;
     Session session;
     if (int rc = openSession(config, session, err); rc != kOk) return rc;
     WindowOptions window;
@@ -906,7 +927,11 @@ int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostrea
     return errors ? kContentError : kOk;
 }
 
-int playCommand(std::ostream& out, std::ostream& err) { return windowCommand(PlayOptions{}, out, err); }
+int playCommand(std::ostream& out, std::ostream& err, bool developer) {
+    PlayOptions options;
+    options.developer = developer;
+    return windowCommand(options, out, err);
+}
 
 int remindersCommand(const std::optional<std::string>& prefsPath, std::ostream& out, std::ostream& err) {
     std::string error;
@@ -954,6 +979,12 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         if (args.empty()) return playCommand(out, err);
         const std::string& cmd = args[0];
         std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (cmd == "--dev") {
+            if (!rest.empty())
+                return usageError(err, "unexpected argument " + inQuotes(rest[0]) + " after --dev" +
+                                           " (for more options: plimo play --dev ...)");
+            return playCommand(out, err, true);
+        }
         if (cmd == "--help" || cmd == "-h") {
             if (!rest.empty()) return usageError(err, "unexpected argument " + inQuotes(rest[0]) + " after " + cmd);
             out << usage();

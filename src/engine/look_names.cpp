@@ -13,7 +13,9 @@ constexpr std::string_view kProps[] = {
     "virus", "spider", "flower", "seed", "arrow", "boulder", "cave-rock", "cave-ceiling", "torch", "laser-emitter",
     "saw-mount", "lantern",
     // The clouds (level 8) and the keep (level 9).
-    "cloud-platform", "storm-cloud", "lightning", "plank", "jump-pad", "key", "door", "keyhole", "stone"};
+    "cloud-platform", "storm-cloud", "lightning", "plank", "jump-pad", "key", "door", "keyhole", "stone",
+    // The menus.
+    "locket", "padlock", "speaker"};
 
 bool contains(std::span<const std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();

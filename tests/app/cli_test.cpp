@@ -110,6 +110,9 @@ TEST(CliArguments, BadArgumentsExitTwoWithOneClearLine) {
         {{"run", "--scene", "A", "--dump", "-", "--dump-at"}, "--dump-at needs a value"},
         {{"run", "--scene", "A", "--dump", "-", "--frames", "10", "--dump-at", "5,11"},
          "--dump-at 11 is after the run's last frame (--frames 10)"},
+        {{"run", "--scene", "A", "--dev=yes"}, "--dev takes no value"},
+        {{"--dev", "--scene", "A"}, "unexpected argument \"--scene\" after --dev"},
+        {{"check", "--dev"}, "unknown option \"--dev\""},
         {{"check", "a.json", "b.json"}, "takes one manifest"},
         {{"check", "--strict"}, "unknown option \"--strict\""},
         {{"run", "--scene", "A", "--input", "/nonexistent/walk.txt"}, "cannot read /nonexistent/walk.txt"},
@@ -141,6 +144,9 @@ TEST(CliArguments, HelpIsThereForTheCommandAndEachSubcommand) {
         {{"run", "-h"}, "--dump FILE"},
         {{"run", "--scene", "A", "--help"}, "--input SCRIPT"},
         {{"help", "run"}, "--frames N"},
+        {{"play", "--help"}, "--dev"},
+        {{"shot", "--help"}, "--dev"},
+        {{"--help"}, "plimo --dev"},
         {{"check", "--help"}, "usage: plimo check"},
         {{"help", "check"}, "usage: plimo check"},
     };
@@ -205,6 +211,27 @@ TEST(CliRun, TheShippedDemoGivesByteIdenticalDumpsForTheSameScriptAndStore) {
     json d = json::parse(dumps[0]);
     EXPECT_EQ(d.at("frame"), 180);
     EXPECT_FALSE(d.at("objects").empty());
+}
+
+TEST(CliRun, DevBuildsTheDevOnlyObjectsThatAPlayersRunLeavesOut) {
+    test::TempDir dir;
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev" : "a player's run");
+        std::vector<std::string> args = {"run",     "--manifest", kFixtures + "/dev_manifest.json",
+                                         "--scene", "Dev",        "--frames",
+                                         "1",       "--prefs",    dir.file("p.sqlite"),
+                                         "--dump",  "-"};
+        if (dev) args.push_back("--dev");
+        Result r = runPlimo(dir, args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> paths;
+        const json dump = json::parse(r.out);
+        for (const json& o : dump.at("objects")) paths.push_back(o.at("path"));
+        const std::vector<std::string> player = {"Main Camera", "Canvas", "Canvas/Play"};
+        const std::vector<std::string> developer = {"Main Camera", "Canvas", "Canvas/Play", "Canvas/Open Everything",
+                                                    "Canvas/Open Everything/Label"};
+        EXPECT_EQ(paths, dev ? developer : player);
+    }
 }
 
 TEST(CliRun, PhysicsWithVaryingFrameTimesReplaysByteIdentically) {
