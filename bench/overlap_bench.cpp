@@ -55,7 +55,9 @@ std::string overlapSceneJson() {
         o << ",\n{\"name\": \"Pile " << i << "\", \"tag\": \"star\", \"position\": [0, 0], \"components\": "
           << R"([{"type": "circleCollider", "radius": 0.5, "trigger": true}]})";
     for (int i = 0; i < kSweepers; ++i)
-        o << ",\n{\"name\": \"Sweeper " << i << "\", \"position\": [0, " << (static_cast<float>(i % 5) - 2.0f) * 0.1f
+        // They start apart, off the pile: a scene may not start with more than 50,000 pairs.
+        o << ",\n{\"name\": \"Sweeper " << i << "\", \"position\": [" << 100 + 2 * i << ", "
+          << (static_cast<float>(i % 5) - 2.0f) * 0.1f
           << "], \"components\": [{\"type\": \"body\", \"bodyType\": \"kinematic\"}, "
           << R"({"type": "boxCollider", "size": [0.5, 0.5], "trigger": true}, )"
           << "{\"type\": \"BenchSweeper\", \"phase\": " << static_cast<float>(i) * 0.37f << "}]}";

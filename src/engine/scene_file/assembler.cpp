@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/components.h"
+#include "engine/scene_file/collider_limits.h"
 #include "engine/scene_file/limits.h"
 #include "engine/scene_file/suggestions.h"
 #include "platform/components.h"
@@ -16,6 +17,7 @@ void SceneAssembler::build(std::vector<ObjSpec>& roots) {
     for (ObjSpec& r : roots) createTree(r, nullptr, 0);
     paths_.build(created_);
     setFields();
+    checkColliders();
     checkRequired();
     checkLookups();
 }
@@ -82,6 +84,14 @@ void SceneAssembler::setFields() {
             refused_.insert(&f);
         }
     }
+}
+
+// Counted once every field is set: sizes, offsets and points decide what overlaps.
+void SceneAssembler::checkColliders() {
+    std::vector<PlacedCollider> colliders;
+    for (const PendingComponent& c : components_)
+        if (auto* collider = dynamic_cast<const Collider*>(c.component)) colliders.push_back({collider, c.object});
+    checkColliderLimits(colliders, reporter_);
 }
 
 // A reference the behaviour always uses must be set; left out, the behaviour would stop the

@@ -43,6 +43,7 @@ private:
 
     void createTree(ObjSpec& s, Object* parent, int depth);
     void setFields();
+    void checkColliders();
     void checkRequired();
     void checkLookups();
 
