@@ -26,7 +26,7 @@ Diagnostics checkManifest(const std::string& path) {
     runtime.setManifest(m);
     Diagnostics sceneDiags;
     runtime.setSceneBuilder([&sceneDiags](SceneRuntime& scene, const Manifest& manifest, int index) {
-        loadSceneFile(scene, manifest.filePath(index), sceneDiags, SceneLoadOptions{false});
+        loadSceneFile(scene, manifest.filePath(index), sceneDiags, SceneLoadOptions{false, contentRootOf(manifest)});
     });
     // A fault in a template or included file is found once per scene that uses it; it is
     // told once, naming every one of those scenes.
