@@ -98,7 +98,7 @@ private:
         reporter_.setSceneFile(&sceneFile);
         if (sceneFile.parsed) {
             std::vector<scenefile::ObjSpec> roots = reader_.readScene(sceneFile);
-            scenefile::SceneAssembler(scene_, reporter_).build(roots);
+            scenefile::SceneAssembler(scene_, reporter_, root_).build(roots);
         }
         finish();
     }

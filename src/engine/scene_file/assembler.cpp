@@ -18,6 +18,7 @@ void SceneAssembler::build(std::vector<ObjSpec>& roots) {
     paths_.build(created_);
     setFields();
     checkColliders();
+    checkFiles();
     checkRequired();
     checkLookups();
 }
@@ -92,6 +93,20 @@ void SceneAssembler::checkColliders() {
     for (const PendingComponent& c : components_)
         if (auto* collider = dynamic_cast<const Collider*>(c.component)) colliders.push_back({collider, c.object});
     checkColliderLimits(colliders, reporter_);
+}
+
+// A sound plays a built-in clip or a file of the content folder, never one from elsewhere.
+void SceneAssembler::checkFiles() {
+    for (const PendingComponent& c : components_) {
+        auto* sound = dynamic_cast<const SoundSource*>(c.component);
+        if (!sound || sound->clip.empty()) continue;
+        std::string why = root_.refusal(sound->clip, root_.below(sound->clip));
+        if (why.empty()) continue;
+        const Origin* at = c.object;
+        for (const FieldSpec& f : c.entry->fields)
+            if (f.info->name == "clip") at = f.origin;
+        reporter_.report(at, c.component->type().name + ".clip", "the sound file " + q(sound->clip) + " " + why);
+    }
 }
 
 // A reference the behaviour always uses must be set; left out, the behaviour would stop the

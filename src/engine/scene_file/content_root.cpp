@@ -22,7 +22,10 @@ fs::path resolved(const fs::path& p) {
 
 }  // namespace
 
-ContentRoot::ContentRoot(const std::string& folder) : canonical_(resolved(folder)) {}
+ContentRoot::ContentRoot(const std::string& folder)
+    : folder_(folder.empty() ? fs::path(".") : fs::path(folder)), canonical_(resolved(folder_)) {}
+
+std::string ContentRoot::below(const std::string& rel) const { return (folder_ / rel).lexically_normal().string(); }
 
 bool ContentRoot::holds(const std::string& path) const {
     // By whole names, so that "content-old" is not taken for a part of "content".
@@ -37,7 +40,7 @@ bool ContentRoot::holds(const std::string& path) const {
 
 std::string ContentRoot::refusal(const std::string& written, const std::string& resolvedPath) const {
     if (fs::path(written).is_absolute())
-        return "is an absolute path; name it relative to this file, inside the content folder";
+        return "is an absolute path; content names only files inside the content folder, by relative paths";
     if (!holds(resolvedPath)) return "leads outside the content folder, which content files may not leave";
     return {};
 }

@@ -16,11 +16,15 @@ public:
     /// True when `path` lies inside the folder once `..` and symbolic links are resolved.
     bool holds(const std::string& path) const;
 
+    /// `rel` taken from the folder itself (as a sound's clip is).
+    std::string below(const std::string& rel) const;
+
     /// Why content may not read the file it names as `written` (found at `resolved`), as the
     /// end of a message ("is an absolute path; ..."), or "" when it may.
     std::string refusal(const std::string& written, const std::string& resolved) const;
 
 private:
+    std::filesystem::path folder_;
     std::filesystem::path canonical_;
 };
 

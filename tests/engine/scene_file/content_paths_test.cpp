@@ -54,6 +54,10 @@ struct Machine {
 std::string including(const std::string& path) {
     return R"({ "include": [")" + path + R"("], "objects": [ { "name": "Own" } ] })";
 }
+std::string playing(const std::string& clip) {
+    return R"({ "objects": [ { "name": "Speaker", "components": [ { "type": "sound", "clip": ")" + clip +
+           R"(" } ] } ] })";
+}
 std::string usingTemplate(const std::string& path) {
     return R"({ "objects": [ { "name": "Box", "template": ")" + path + R"(" } ] })";
 }
@@ -89,7 +93,7 @@ const std::vector<PathCase>& pathCases() {
         {"a text file outside", [](const Machine&) { return including("../../outside.txt"); }, "include[0]",
          "the included file \"../../outside.txt\" leads outside the content folder"},
         {"an absolute include", [](const Machine& m) { return including((m.top / "outside.json").string()); },
-         "include[0]", "is an absolute path; name it relative to this file"},
+         "include[0]", "is an absolute path; content names only files inside the content folder, by relative paths"},
         {"an absolute include inside the folder",
          [](const Machine& m) { return including((m.root / "parts" / "hud.json").string()); }, "include[0]",
          "is an absolute path"},
@@ -104,6 +108,13 @@ const std::vector<PathCase>& pathCases() {
         {"out and back in by a folder", [](const Machine&) { return including("../sub/../parts/hud.json"); }, ""},
         {"out of the folder and back in", [](const Machine&) { return including("../../root/parts/hud.json"); }, ""},
         {"a template inside", [](const Machine&) { return usingTemplate("../templates/crate.json"); }, ""},
+        // A sound's clip is named from the content folder itself.
+        {"a sound file leaving the folder", [](const Machine&) { return playing("../outside.txt"); }, "sound.clip",
+         "the sound file \"../outside.txt\" leads outside the content folder"},
+        {"an absolute sound file", [](const Machine& m) { return playing((m.top / "outside.txt").string()); },
+         "sound.clip", "is an absolute path"},
+        {"a sound file inside", [](const Machine&) { return playing("sounds/../parts/hud.json"); }, ""},
+        {"a built-in sound", [](const Machine&) { return playing("jump"); }, ""},
     };
     return cases;
 }
