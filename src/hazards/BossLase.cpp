@@ -36,7 +36,9 @@ void BossLase::declare(Declaration<BossLase>& d) {
         .handler("LazserTime", &BossLase::LazserTime)
         .handler("Close", &BossLase::Close)
         .looksUp(names::Player, "player")
-        .looksUp(names::LazerSound, "sound");
+        .looksUp(names::Player, "sound")  // the level music, stopped when the boss dies
+        .looksUp(names::LazerSound, "sound")
+        .needsOwn("line");
 }
 
 Sprite& BossLase::bossSprite() const {

@@ -41,7 +41,8 @@ public:
             .handler("Close", &coronalaser::Close)
             .handler("CheckDeath", &coronalaser::CheckDeath)
             .looksUp(names::LazerSound, "sound")
-            .looksUp(names::Player, "player");
+            .looksUp(names::Player, "player")
+            .needsOwn("line");
     }
 
     void onStart() override;

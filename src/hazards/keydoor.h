@@ -28,7 +28,10 @@ public:
             .field("DownDoor", &keydoor::DownDoor)
             .looksUp(names::Player, "player")
             .looksUp(names::MainCamera)
-            .looksUp(names::DoorLeft);
+            .looksUp(names::DoorLeft)
+            .needsOwn("sprite")
+            .needsOwn("circleCollider")
+            .needsAnimatorParameterOn("CameraDoor", names::cameratime);
         // "DoorRight" is looked up only for two-sided doors, so it is not demanded of every scene.
     }
 

@@ -11,6 +11,26 @@
 // number, a list of words for a text, that a reference must be set. The scene loader, the
 // content checker, the dump, copies of objects and the binding of button and animation
 // events all read this declaration and nothing else.
+//
+// What the type finds while it runs, and relies on, is declared here too, so that the loader
+// and the checker find it missing before play rather than the scene stopping at its first use:
+//
+//   needsOwn(component)                      a component it uses on its own object
+//   needsAnimatorParameter(parameter)        a parameter it sets on its own object's animator
+//   looksUp(name, component)                 an active object it finds by name (and a component
+//                                            on it; call again for another component)
+//   looksUpWhenTagged(tag, name, component)  the same, demanded only in scenes that hold an
+//                                            object with `tag` (a lookup made when it meets one)
+//   looksUpChildOfNamed(name, child, component)  a child under an object it finds by name
+//   looksUpChild(field, child, component)    a child under the object a reference field points to
+//   needsOn(field, component)                a component on the object a reference field points to
+//   needsAnimatorParameterOn(field, parameter)   a parameter it sets on the animator of the
+//                                            object a reference field points to
+//   looksUpTag(tag, component)               a component every object with `tag` must carry
+//   needsTaggedAnimatorParameter(tag, parameter) a parameter every object with `tag` must have
+//                                            on its animator
+//
+// A lookup the logic makes only after checking for null (optional by design) is not declared.
 #pragma once
 
 #include <functional>
@@ -82,17 +102,22 @@ struct HandlerInfo {
     std::function<std::string(Component&, const Value&)> call;
 };
 
-/// An object that a type looks up by exact name at run time; the checker demands it in every
-/// scene that holds the type. `component` (optional) must be on it.
-struct NameLookup {
-    std::string name;
-    std::string component;
-};
-
-/// A child that a type looks up by name under the object a reference field points to.
-struct ChildLookup {
-    std::string field;
-    std::string child;
+/// Something a type finds at run time and relies on: an object (its own, one found by name or
+/// by tag, or the one a reference field points to), perhaps a child below it, and what that
+/// must carry. The checker and the loader report each one missing before the scene runs.
+struct ObjectNeed {
+    enum class From {
+        Own,    ///< the type's own object
+        Name,   ///< the first active object named `key`; it must exist
+        Tag,    ///< every object tagged `key`
+        Field,  ///< the object (or each object of a list) the reference field `key` points to
+    };
+    From from = From::Own;
+    std::string key;        ///< Name: the object's name; Tag: the tag; Field: the field; Own: empty
+    std::string child;      ///< a child path below that object ("Home/Text"); empty: the object itself
+    std::string component;  ///< a component type it must carry; empty: being there is enough
+    std::string parameter;  ///< an animator parameter its animator must have (component "animator")
+    std::string whenTag;    ///< Name: demanded only in scenes that hold an object with this tag
 };
 
 struct TypeInfo {
@@ -102,8 +127,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>(Object&)> create;
     std::vector<FieldInfo> fields;
     std::vector<HandlerInfo> handlers;
-    std::vector<NameLookup> lookups;
-    std::vector<ChildLookup> childLookups;
+    /// What it finds at run time and relies on (see ObjectNeed), in declaration order.
+    std::vector<ObjectNeed> needs;
 
     const FieldInfo* field(std::string_view n) const;
     const HandlerInfo* handler(std::string_view n) const;
@@ -376,19 +401,78 @@ public:
         return *this;
     }
 
-    /// An object this type finds by exact name at run time; `component` must be on it if given.
-    Declaration& looksUp(std::string_view objectName, std::string_view component = "") {
-        info_.lookups.push_back({std::string(objectName), std::string(component)});
-        return *this;
+    // --- what the type finds at run time and relies on (see the list at the top) ---
+
+    /// A component this type uses on its own object.
+    Declaration& needsOwn(std::string_view component) {
+        return need({ObjectNeed::From::Own, {}, {}, std::string(component), {}, {}});
     }
 
-    /// A child this type finds by name under the object that reference field `field` points to.
-    Declaration& looksUpChild(std::string_view field, std::string_view childName) {
-        info_.childLookups.push_back({std::string(field), std::string(childName)});
-        return *this;
+    /// A parameter this type sets on (or reads from) its own object's animator.
+    Declaration& needsAnimatorParameter(std::string_view parameter) {
+        return need({ObjectNeed::From::Own, {}, {}, kAnimator, std::string(parameter), {}});
+    }
+
+    /// An object this type finds by exact name at run time; `component` must be on it if given.
+    Declaration& looksUp(std::string_view objectName, std::string_view component = "") {
+        return need({ObjectNeed::From::Name, std::string(objectName), {}, std::string(component), {}, {}});
+    }
+
+    /// Like looksUp, for a lookup made when this type meets an object tagged `tag`: demanded only
+    /// in scenes that hold such an object.
+    Declaration& looksUpWhenTagged(std::string_view tag, std::string_view objectName, std::string_view component = "") {
+        return need(
+            {ObjectNeed::From::Name, std::string(objectName), {}, std::string(component), {}, std::string(tag)});
+    }
+
+    /// A child this type finds by name (a path goes deeper) under the object it finds by name
+    /// `objectName`; `component` must be on the child if given.
+    Declaration& looksUpChildOfNamed(std::string_view objectName, std::string_view childName,
+                                     std::string_view component = "") {
+        return need(
+            {ObjectNeed::From::Name, std::string(objectName), std::string(childName), std::string(component), {}, {}});
+    }
+
+    /// A child this type finds by name (a path goes deeper) under the object that reference field
+    /// `field` points to (each object, for a list); `component` must be on the child if given.
+    Declaration& looksUpChild(std::string_view field, std::string_view childName, std::string_view component = "") {
+        return need(
+            {ObjectNeed::From::Field, std::string(field), std::string(childName), std::string(component), {}, {}});
+    }
+
+    /// A component this type uses on the object that reference field `field` points to (each
+    /// object, for a list).
+    Declaration& needsOn(std::string_view field, std::string_view component) {
+        return need({ObjectNeed::From::Field, std::string(field), {}, std::string(component), {}, {}});
+    }
+
+    /// A parameter this type sets on the animator of the object that reference field `field`
+    /// points to.
+    Declaration& needsAnimatorParameterOn(std::string_view field, std::string_view parameter) {
+        return need({ObjectNeed::From::Field, std::string(field), {}, kAnimator, std::string(parameter), {}});
+    }
+
+    /// A component every object tagged `tag` must carry: this type finds them by the tag (or
+    /// meets them in a contact) and uses it.
+    Declaration& looksUpTag(std::string_view tag, std::string_view component) {
+        return need({ObjectNeed::From::Tag, std::string(tag), {}, std::string(component), {}, {}});
+    }
+
+    /// A parameter every object tagged `tag` must have on its animator: this type sets it on
+    /// the ones it finds or meets.
+    Declaration& needsTaggedAnimatorParameter(std::string_view tag, std::string_view parameter) {
+        return need({ObjectNeed::From::Tag, std::string(tag), {}, kAnimator, std::string(parameter), {}});
     }
 
 private:
+    static constexpr const char* kAnimator = "animator";
+    Declaration& need(ObjectNeed n) {
+        if (n.from == ObjectNeed::From::Field && !info_.field(n.key))
+            throw std::logic_error(info_.name + ": a need names the field \"" + n.key +
+                                   "\", which is not declared before it");
+        info_.needs.push_back(std::move(n));
+        return *this;
+    }
     FieldInfo& last() {
         if (info_.fields.empty()) throw std::logic_error(info_.name + ": a limit needs a field before it");
         return info_.fields.back();

@@ -28,7 +28,8 @@ public:
             .field("dragger", &Drag::dragger)
             .field("layerMask", &Drag::layerMask)
             .field("dragging", &Drag::dragging)
-            .field("movingTransform", &Drag::movingTransform);
+            .field("movingTransform", &Drag::movingTransform)
+            .needsOwn("camera");
     }
 
     void onStart() override;

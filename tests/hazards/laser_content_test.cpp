@@ -58,7 +58,9 @@ TEST(LaserContent, MistakesStopTheSceneWithAMessageNamingWhatIsWrong) {
         {"proximity laser without a line", std::string(kBeamParts) + R"(,
            { "name": "Laser", "components": [ { "type": "animator", "parameters": ["lazer"] },
                { "type": "coronalaser", "Position": "End", "Box": "Beam", "Ates": "Fire" } ] })",
-         "object \"Laser\"", false},
+         "object \"Laser\", field \"components\": no line component: coronalaser on \"Laser\" uses the line of its own "
+         "object",
+         true},
     };
     registerBehaviours(registry());
     for (const Mistake& m : mistakes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -17,7 +18,7 @@ void SceneAssembler::build(std::vector<ObjSpec>& roots) {
     paths_.build(created_);
     setFields();
     checkRequired();
-    checkLookups();
+    checkNeeds();
 }
 
 void SceneAssembler::createTree(ObjSpec& s, Object* parent, int depth) {
@@ -28,6 +29,7 @@ void SceneAssembler::createTree(ObjSpec& s, Object* parent, int depth) {
     }
     Object& o = scene_.newObject(s.name, parent);
     created_.push_back(&o);
+    objectOrigins_.emplace(&o, s.origin);
     if (s.tag) o.setTag(*s.tag);
     if (s.layer) o.setLayer(*s.layer);
     // Transforms are set before children exist, so that nothing below is walked.
@@ -118,15 +120,53 @@ void SceneAssembler::checkRequired() {
     }
 }
 
-// What the declarations promise to find at run time must be in the scene.
-void SceneAssembler::checkLookups() {
-    std::vector<std::pair<const TypeInfo*, const PendingComponent*>> firstOfType;  // scene order
+// What the declarations promise to find at run time must be in the scene, and carry what the
+// logic uses of it. Told at the object that lacks it, naming who needs it; an object or child
+// that is missing altogether is told at the behaviour that looks for it.
+void SceneAssembler::checkNeeds() {
+    std::unordered_map<const Component*, const PendingComponent*> entryOf;
+    for (const PendingComponent& c : components_) entryOf.emplace(c.component, &c);
+    // The need's component (and animator parameter) on `target`: `user` needs it of `target`,
+    // which it reaches as `reach` ("its own object", "every object tagged \"star\"", ...).
+    auto carries = [&](const Object& target, const ObjectNeed& n, const Component& user, const std::string& reach) {
+        if (n.component.empty()) return;
+        const auto at = objectOrigins_.find(&target);
+        const Origin* where = at == objectOrigins_.end() ? nullptr : at->second;
+        const std::string who = user.type().name + " on " + q(user.object().path());
+        Component* comp = target.get(n.component);
+        if (!comp) {
+            reporter_.report(where, "components",
+                             "no " + n.component + " component: " + who + " uses the " + n.component + " of " + reach);
+            return;
+        }
+        if (n.parameter.empty()) return;
+        const auto* animator = dynamic_cast<const Animator*>(comp);
+        if (!animator || animator->hasParameter(n.parameter)) return;
+        // Told where the parameters are written, which may be a template the object copies.
+        const Origin* listedAt = where;
+        if (auto e = entryOf.find(comp); e != entryOf.end()) {
+            listedAt = e->second->entry->origin;
+            for (const FieldSpec& f : e->second->entry->fields)
+                if (f.info && f.info->name == "parameters" && f.origin) listedAt = f.origin;
+        }
+        reporter_.report(listedAt, "animator.parameters",
+                         "no parameter " + q(n.parameter) + ": " + who + " sets it on the animator of " + reach);
+    };
+
+    // Per component: what it needs of its own object and of the objects its fields point to.
+    std::vector<const PendingComponent*> firstOfType;  // scene order, enabled components only
     std::unordered_set<const TypeInfo*> seenTypes;
     for (const PendingComponent& c : components_) {
+        if (!c.component->enabled()) continue;  // not in play until something switches it on
         const TypeInfo& type = c.component->type();
-        if (seenTypes.insert(&type).second) firstOfType.emplace_back(&type, &c);
-        for (const ChildLookup& cl : type.childLookups) {
-            const FieldInfo* f = type.field(cl.field);
+        if (seenTypes.insert(&type).second) firstOfType.push_back(&c);
+        for (const ObjectNeed& n : type.needs) {
+            if (n.from == ObjectNeed::From::Own) {
+                carries(c.component->object(), n, *c.component, "its own object");
+                continue;
+            }
+            if (n.from != ObjectNeed::From::Field) continue;
+            const FieldInfo* f = type.field(n.key);
             if (!f) continue;
             Value v;
             try {
@@ -138,16 +178,37 @@ void SceneAssembler::checkLookups() {
             if (v.kind == Value::Kind::Object && v.object) targets.push_back(v.object);
             for (const Value& e : v.list)
                 if (e.kind == Value::Kind::Object && e.object) targets.push_back(e.object);
-            for (Object* t : targets)
-                if (!t->child(cl.child))
-                    reporter_.report(c.entry->origin, type.name + "." + cl.field,
-                                     type.name + " looks up a child named " + q(cl.child) + " under " + q(t->path()) +
-                                         " (its field " + q(cl.field) + "), which " + q(t->path()) + " lacks");
+            for (Object* t : targets) {
+                if (n.child.empty()) {
+                    carries(*t, n, *c.component, "the object its field " + q(n.key) + " points to");
+                    continue;
+                }
+                Object* child = t->child(n.child);
+                if (!child) {
+                    reporter_.report(c.entry->origin, type.name + "." + n.key,
+                                     type.name + " looks up a child named " + q(n.child) + " under " + q(t->path()) +
+                                         " (its field " + q(n.key) + "), which " + q(t->path()) + " lacks");
+                    continue;
+                }
+                carries(*child, n, *c.component, "the child " + q(n.child) + " under its field " + q(n.key));
+            }
         }
     }
-    for (const auto& [type, c] : firstOfType) {
-        for (const NameLookup& l : type->lookups) {
-            const std::vector<Object*>* named = paths_.named(l.name);
+
+    // Per type in the scene: what it finds by name and by tag.
+    std::unordered_set<std::string_view> tagsHeld;
+    for (const Object* o : created_) tagsHeld.insert(o->tag());
+    for (const PendingComponent* c : firstOfType) {
+        const TypeInfo& type = c->component->type();
+        for (const ObjectNeed& n : type.needs) {
+            if (n.from == ObjectNeed::From::Tag) {
+                for (const Object* o : created_)
+                    if (o->tag() == n.key) carries(*o, n, *c->component, "every object tagged " + q(n.key));
+                continue;
+            }
+            if (n.from != ObjectNeed::From::Name) continue;
+            if (!n.whenTag.empty() && !tagsHeld.count(n.whenTag)) continue;
+            const std::vector<Object*>* named = paths_.named(n.key);
             Object* found = nullptr;
             if (named)
                 for (Object* o : *named)
@@ -156,13 +217,31 @@ void SceneAssembler::checkLookups() {
                         break;
                     }
             if (!found) {
-                std::string msg = type->name + " looks up an object named " + q(l.name) + " that the scene lacks";
+                std::string msg = type.name + " looks up an object named " + q(n.key) + " that the scene lacks";
                 if (named) msg += " (there is one, but it is not active at the start)";
-                reporter_.report(c->entry->origin, type->name, msg);
-            } else if (!l.component.empty() && !found->get(l.component)) {
-                reporter_.report(c->entry->origin, type->name,
-                                 type->name + " looks up the object " + q(found->path()) + ", which has no " + l.component + " component");
+                if (!n.whenTag.empty())
+                    msg += "; it does so on meeting an object tagged " + q(n.whenTag) + ", which the scene has";
+                reporter_.report(c->entry->origin, type.name, msg);
+                continue;
             }
+            if (!n.child.empty()) {
+                Object* child = found->child(n.child);
+                if (!child) {
+                    reporter_.report(c->entry->origin, type.name,
+                                     type.name + " looks up a child named " + q(n.child) + " under the object " +
+                                         q(found->path()) + ", which lacks it");
+                    continue;
+                }
+                carries(*child, n, *c->component, "the child " + q(n.child) + " of the object named " + q(n.key));
+                continue;
+            }
+            if (!n.component.empty() && !found->get(n.component)) {
+                reporter_.report(c->entry->origin, type.name,
+                                 type.name + " looks up the object " + q(found->path()) + ", which has no " +
+                                     n.component + " component");
+                continue;
+            }
+            carries(*found, n, *c->component, "the object named " + q(n.key));
         }
     }
 }

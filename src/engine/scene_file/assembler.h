@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -44,11 +45,12 @@ private:
     void createTree(ObjSpec& s, Object* parent, int depth);
     void setFields();
     void checkRequired();
-    void checkLookups();
+    void checkNeeds();
 
     SceneRuntime& scene_;
     Reporter& reporter_;
     std::vector<Object*> created_;
+    std::unordered_map<const Object*, const Origin*> objectOrigins_;  // the entry that placed each object
     std::vector<ScopeEntry> scopeStack_;
     std::vector<PendingComponent> components_;
     std::vector<PendingField> fields_;
