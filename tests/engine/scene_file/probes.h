@@ -1,4 +1,4 @@
-// Test behaviours for scene files: one with a field of every kind, one with run-time lookups,
+// Test behaviours for scene files: one with a field of every kind, two with run-time lookups,
 // one whose declaration limits its fields.
 #pragma once
 
@@ -88,11 +88,30 @@ public:
     std::string gear = "slow";
 };
 
+/// Relies on what it finds: a body of its own, a sprite and an animator parameter on the object
+/// of its field, a text on a child of a named object, a sound it finds on meeting a "coin", and
+/// a parameter on every "spring".
+class SceneFileFinder : public Behaviour {
+public:
+    static constexpr const char* kType = "sceneFileFinder";
+    static void declare(Declaration<SceneFileFinder>& d) {
+        d.field("holder", &SceneFileFinder::holder)
+            .needsOwn("body")
+            .needsOn("holder", "sprite")
+            .needsAnimatorParameterOn("holder", "open")
+            .looksUpChildOfNamed("Panel", "Label", "text")
+            .looksUpWhenTagged("coin", "CoinSound", "sound")
+            .needsTaggedAnimatorParameter("spring", "Touch");
+    }
+    Object* holder = nullptr;
+};
+
 inline void registerSceneFileProbes() {
     registerEngineComponents();
     registerOnce<SceneFileProbe>();
     registerOnce<SceneFileSeeker>();
     registerOnce<SceneFileNeeds>();
+    registerOnce<SceneFileFinder>();
 }
 
 inline std::string fixture(const std::string& rel) {
