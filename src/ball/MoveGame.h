@@ -65,7 +65,8 @@ public:
             .handler("DoubleStarRewarded", &MoveGame::DoubleStarRewarded)
             .looksUp(names::Player, "player")
             .looksUp(names::Player, "body")
-            .looksUp(names::JumpSound, "sound");
+            .looksUp(names::JumpSound, "sound")
+            .looksUpWhen("isbeach", true, names::watter, "boxCollider");
     }
 
     void onSetUp() override;

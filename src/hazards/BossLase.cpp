@@ -38,7 +38,11 @@ void BossLase::declare(Declaration<BossLase>& d) {
         .looksUp(names::Player, "player")
         .looksUp(names::Player, "sound")  // the level music, stopped when the boss dies
         .looksUp(names::LazerSound, "sound")
-        .needsOwn("line");
+        .needsOwn("line")
+        // The boss itself: this object or the nearest parent with each of these.
+        .needsInParent("sprite")
+        .needsInParent("body")
+        .needsAnimatorParameterInParent(names::lazer);
 }
 
 Sprite& BossLase::bossSprite() const {

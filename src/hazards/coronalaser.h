@@ -42,7 +42,8 @@ public:
             .handler("CheckDeath", &coronalaser::CheckDeath)
             .looksUp(names::LazerSound, "sound")
             .looksUp(names::Player, "player")
-            .needsOwn("line");
+            .needsOwn("line")
+            .needsAnimatorParameterInParent(names::lazer);
     }
 
     void onStart() override;

@@ -29,10 +29,10 @@ public:
             .looksUp(names::Player, "player")
             .looksUp(names::MainCamera)
             .looksUp(names::DoorLeft)
+            .looksUpWhen("onedirection", false, names::DoorRight)
             .needsOwn("sprite")
             .needsOwn("circleCollider")
             .needsAnimatorParameterOn("CameraDoor", names::cameratime);
-        // "DoorRight" is looked up only for two-sided doors, so it is not demanded of every scene.
     }
 
     void onStart() override;

@@ -29,7 +29,8 @@ public:
             .field("layerMask", &Drag::layerMask)
             .field("dragging", &Drag::dragging)
             .field("movingTransform", &Drag::movingTransform)
-            .needsOwn("camera");
+            .needsOwn("camera")
+            .needsOn("dragger", "springJoint");  // when content gives one; else it makes its own
     }
 
     void onStart() override;

@@ -46,11 +46,15 @@ private:
     void setFields();
     void checkRequired();
     void checkNeeds();
+    void carries(const Object& target, const ObjectNeed& n, const Component& user, const std::string& reach);
+    void checkThroughField(const PendingComponent& c, const ObjectNeed& n);
+    void checkNamed(const PendingComponent& c, const ObjectNeed& n, const std::string& why);
 
     SceneRuntime& scene_;
     Reporter& reporter_;
     std::vector<Object*> created_;
     std::unordered_map<const Object*, const Origin*> objectOrigins_;  // the entry that placed each object
+    std::unordered_map<const Component*, const PendingComponent*> entryOf_;
     std::vector<ScopeEntry> scopeStack_;
     std::vector<PendingComponent> components_;
     std::vector<PendingField> fields_;

@@ -56,9 +56,12 @@ const NeedCase kNeeds[] = {
     {"star_collider",
      {{"scenes/star_collider.json", "Star", "components",
        "no circleCollider component: player on \"Player\" uses the circleCollider of every object tagged \"star\""}}},
-    // The controller uses five components of its own object, and the level controls the body.
+    // The level controls use the ball's body, and the controller five components of its own object
+    // (told in scene order: the controls come first).
     {"bare_ball",
-     {{"scenes/bare_ball.json", "Player", "components",
+     {{"parts/level_ui.json", "Game Controls", "MoveGame",
+       "MoveGame looks up the object \"Player\", which has no body component"},
+      {"scenes/bare_ball.json", "Player", "components",
        "no body component: player on \"Player\" uses the body of its own object"},
       {"scenes/bare_ball.json", "Player", "components",
        "no circleCollider component: player on \"Player\" uses the circleCollider of its own object"},
@@ -67,9 +70,7 @@ const NeedCase kNeeds[] = {
       {"scenes/bare_ball.json", "Player", "components",
        "no sound component: player on \"Player\" uses the sound of its own object"},
       {"scenes/bare_ball.json", "Player", "components",
-       "no animator component: player on \"Player\" uses the animator of its own object"},
-      {"parts/level_ui.json", "Game Controls", "MoveGame",
-       "MoveGame looks up the object \"Player\", which has no body component"}}},
+       "no animator component: player on \"Player\" uses the animator of its own object"}}},
     {"unlabelled_continue",
      {{"parts/level_ui_unlabelled_continue.json", "Canvas/DeathPanel/ContinueButton/Text", "components",
        "no text component: player on \"Player\" uses the text of the child \"Text\" under its field "

@@ -88,22 +88,27 @@ public:
     std::string gear = "slow";
 };
 
-/// Relies on what it finds: a body of its own, a sprite and an animator parameter on the object
-/// of its field, a text on a child of a named object, a sound it finds on meeting a "coin", and
-/// a parameter on every "spring".
+/// Relies on what it finds: a body of its own, a parameter on the nearest animator up from its
+/// object, a sprite and a parameter on the object of its field, a text on a child of a named
+/// object, a sound it finds on meeting a "coin", a "Door" while `twoSided`, and a parameter on
+/// every "spring".
 class SceneFileFinder : public Behaviour {
 public:
     static constexpr const char* kType = "sceneFileFinder";
     static void declare(Declaration<SceneFileFinder>& d) {
         d.field("holder", &SceneFileFinder::holder)
+            .field("twoSided", &SceneFileFinder::twoSided)
             .needsOwn("body")
+            .needsAnimatorParameterInParent("lit")
             .needsOn("holder", "sprite")
             .needsAnimatorParameterOn("holder", "open")
             .looksUpChildOfNamed("Panel", "Label", "text")
             .looksUpWhenTagged("coin", "CoinSound", "sound")
+            .looksUpWhen("twoSided", true, "Door")
             .needsTaggedAnimatorParameter("spring", "Touch");
     }
     Object* holder = nullptr;
+    bool twoSided = false;
 };
 
 inline void registerSceneFileProbes() {
