@@ -172,6 +172,9 @@ void player::declare(Declaration<player>& d) {
         .looksUpChild("FinishPanel", names::CongratulationsText, "text")
         // What the contact rules use of the objects they meet.
         .looksUpTag(tags::star, "circleCollider")
+        .looksUpTag(tags::CheckPoint, "boxCollider", names::StartPoint)
+        .looksUpTagParent(tags::flower)
+        .looksUpTagParent(tags::exCorona, "boxCollider")
         .needsTaggedAnimatorParameter(tags::yay, names::Touch)
         .needsTaggedAnimatorParameter(tags::rightyay, names::Touched)
         .looksUpWhenTagged(tags::cark, names::carkSound, "sound")

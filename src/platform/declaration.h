@@ -31,7 +31,9 @@
 //   needsOn(field, component)                a component on the object a reference field points to
 //   needsAnimatorParameterOn(field, parameter)   a parameter it sets on the animator of the
 //                                            object a reference field points to
-//   looksUpTag(tag, component)               a component every object with `tag` must carry
+//   looksUpTag(tag, component, unlessNamed)  a component every object with `tag` must carry
+//   looksUpTagParent(tag, component)         a parent every object with `tag` must have (and a
+//                                            component on it)
 //   needsTaggedAnimatorParameter(tag, parameter) a parameter every object with `tag` must have
 //                                            on its animator
 //
@@ -127,6 +129,8 @@ struct ObjectNeed {
     /// Name: demanded only of a component whose true-or-false field `whenField` is `whenFieldIs`.
     std::string whenField;
     bool whenFieldIs = true;
+    std::string unlessNamed;  ///< Tag: a tagged object of this name is left alone
+    bool ofParent = false;    ///< Tag: the need is of each tagged object's parent, which must exist
 };
 
 struct TypeInfo {
@@ -487,9 +491,20 @@ public:
     }
 
     /// A component every object tagged `tag` must carry: this type finds them by the tag (or
-    /// meets them in a contact) and uses it.
-    Declaration& looksUpTag(std::string_view tag, std::string_view component) {
-        return need(ObjectNeed::From::Tag, std::string(tag), {}, std::string(component), {}, {});
+    /// meets them in a contact) and uses it. One named `unlessNamed`, which the rule passes
+    /// over, is left alone.
+    Declaration& looksUpTag(std::string_view tag, std::string_view component, std::string_view unlessNamed = "") {
+        need(ObjectNeed::From::Tag, std::string(tag), {}, std::string(component), {}, {});
+        info_.needs.back().unlessNamed = std::string(unlessNamed);
+        return *this;
+    }
+
+    /// Every object tagged `tag` must have a parent (carrying `component`, if given): this type
+    /// acts on the parent of the ones it meets (removes the enemy a tagged part belongs to).
+    Declaration& looksUpTagParent(std::string_view tag, std::string_view component = "") {
+        need(ObjectNeed::From::Tag, std::string(tag), {}, std::string(component), {}, {});
+        info_.needs.back().ofParent = true;
+        return *this;
     }
 
     /// A parameter every object tagged `tag` must have on its animator: this type sets it on

@@ -147,9 +147,7 @@ void SceneAssembler::checkNeeds() {
                 }
                 case ObjectNeed::From::Field: checkThroughField(c, n); break;
                 case ObjectNeed::From::Tag:
-                    if (firstOfType)
-                        for (const Object* o : created_)
-                            if (o->tag() == n.key) carries(*o, n, *c.component, "every object tagged " + q(n.key));
+                    if (firstOfType) checkTagged(c, n);
                     break;
                 case ObjectNeed::From::Name:
                     if (!n.whenField.empty()) {
@@ -202,6 +200,25 @@ void SceneAssembler::carries(const Object& target, const ObjectNeed& n, const Co
     }
     reporter_.report(listedAt, "animator.parameters",
                      "no parameter " + q(n.parameter) + ": " + who + " sets it on the animator of " + reach);
+}
+
+void SceneAssembler::checkTagged(const PendingComponent& c, const ObjectNeed& n) {
+    const std::string every = "every object tagged " + q(n.key);
+    for (const Object* o : created_) {
+        if (o->tag() != n.key || (!n.unlessNamed.empty() && o->name() == n.unlessNamed)) continue;
+        if (!n.ofParent) {
+            carries(*o, n, *c.component, every);
+            continue;
+        }
+        if (o->parent()) {
+            carries(*o->parent(), n, *c.component, "the parent of " + every);
+            continue;
+        }
+        const auto at = objectOrigins_.find(o);
+        reporter_.report(at == objectOrigins_.end() ? nullptr : at->second, "",
+                         "no parent: " + c.component->type().name + " on " + q(c.component->object().path()) +
+                             " acts on the parent of " + every);
+    }
 }
 
 void SceneAssembler::checkThroughField(const PendingComponent& c, const ObjectNeed& n) {

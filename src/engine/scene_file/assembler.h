@@ -47,6 +47,7 @@ private:
     void checkRequired();
     void checkNeeds();
     void carries(const Object& target, const ObjectNeed& n, const Component& user, const std::string& reach);
+    void checkTagged(const PendingComponent& c, const ObjectNeed& n);
     void checkThroughField(const PendingComponent& c, const ObjectNeed& n);
     void checkNamed(const PendingComponent& c, const ObjectNeed& n, const std::string& why);
 

@@ -90,8 +90,8 @@ public:
 
 /// Relies on what it finds: a body of its own, a parameter on the nearest animator up from its
 /// object, a sprite and a parameter on the object of its field, a text on a child of a named
-/// object, a sound it finds on meeting a "coin", a "Door" while `twoSided`, and a parameter on
-/// every "spring".
+/// object, a sound it finds on meeting a "coin", a "Door" while `twoSided`, a parameter on
+/// every "spring", a box on every "gate" but "Entry", and a parent with a box of every "head".
 class SceneFileFinder : public Behaviour {
 public:
     static constexpr const char* kType = "sceneFileFinder";
@@ -105,7 +105,9 @@ public:
             .looksUpChildOfNamed("Panel", "Label", "text")
             .looksUpWhenTagged("coin", "CoinSound", "sound")
             .looksUpWhen("twoSided", true, "Door")
-            .needsTaggedAnimatorParameter("spring", "Touch");
+            .needsTaggedAnimatorParameter("spring", "Touch")
+            .looksUpTag("gate", "boxCollider", "Entry")
+            .looksUpTagParent("head", "boxCollider");
     }
     Object* holder = nullptr;
     bool twoSided = false;

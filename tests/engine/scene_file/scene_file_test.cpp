@@ -300,6 +300,14 @@ const BrokenCase kBroken[] = {
     {"finder_parent_none.json", "", "Rig/Finder", "components",
      "no animator component: sceneFileFinder on \"Rig/Finder\" uses the animator of its own object or its nearest "
      "parent with one"},
+    {"finder_tag_component.json", "", "Gate", "components",
+     "no boxCollider component: sceneFileFinder on \"Rig/Finder\" uses the boxCollider of every object tagged "
+     "\"gate\""},
+    {"finder_tag_no_parent.json", "", "Head", "",
+     "no parent: sceneFileFinder on \"Rig/Finder\" acts on the parent of every object tagged \"head\""},
+    {"finder_tag_parent_component.json", "", "Enemy", "components",
+     "no boxCollider component: sceneFileFinder on \"Rig/Finder\" uses the boxCollider of the parent of every object "
+     "tagged \"head\""},
     // Inactive at the start, but it may be switched on and met.
     {"finder_tag_parameter.json", "", "Spring 2", "animator.parameters",
      "no parameter \"Touch\": sceneFileFinder on \"Rig/Finder\" sets it on the animator of every object tagged "
@@ -425,8 +433,9 @@ TEST_F(SceneFileTest, AComponentSwitchedOffIsNotCheckedForRequiredReferences) {
     EXPECT_TRUE(diags.empty()) << all();
 }
 
-// A lookup made on meeting a tagged object is demanded only where such an object is, and one
-// made while a flag is set only of a component with the flag set.
+// A lookup made on meeting a tagged object is demanded only where such an object is, one made
+// while a flag is set only of a component with the flag set, and a tagged object the rule passes
+// over by its name carries nothing.
 TEST_F(SceneFileTest, WhatABehaviourFindsIsThereAndCarriesWhatItUses) {
     load(fixture("good/finder.json"));
     EXPECT_TRUE(diags.empty()) << all();
