@@ -121,7 +121,7 @@ struct ObjectNeed {
         Field,   ///< the object (or each object of a list) the reference field `key` points to
     };
     From from = From::Own;
-    std::string key;        ///< Name: the object's name; Tag: the tag; Field: the field; Own: empty
+    std::string key;        ///< Name: the object's name; Tag: the tag; Field: the field; Own, Parent: empty
     std::string child;      ///< a child path below that object ("Home/Text"); empty: the object itself
     std::string component;  ///< a component type it must carry; empty: being there is enough
     std::string parameter;  ///< an animator parameter its animator must have (component "animator")
