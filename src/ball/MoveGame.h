@@ -39,7 +39,8 @@ public:
     Button* RewardButton = nullptr;
 
     static void declare(Declaration<MoveGame>& d) {
-        d.field("characters", &MoveGame::characters).required()
+        d.field("characters", &MoveGame::characters)
+            .required()
             .field("isbeach", &MoveGame::isbeach)
             .field("issea", &MoveGame::issea)
             .field("RewardButton", &MoveGame::RewardButton)
@@ -63,7 +64,9 @@ public:
             .handler("FinishMenu", &MoveGame::FinishMenu)
             .handler("DoubleStarRewarded", &MoveGame::DoubleStarRewarded)
             .looksUp(names::Player, "player")
-            .looksUp(names::JumpSound, "sound");
+            .looksUp(names::Player, "body")
+            .looksUp(names::JumpSound, "sound")
+            .looksUpWhen("isbeach", true, names::watter, "boxCollider");
     }
 
     void onSetUp() override;

@@ -30,7 +30,8 @@ public:
             .handler("LeftMovementUp", &Movement::LeftMovementUp)
             .handler("RightMovementDown", &Movement::RightMovementDown)
             .handler("RightMovementUp", &Movement::RightMovementUp)
-            .handler("Restart", &Movement::Restart);
+            .handler("Restart", &Movement::Restart)
+            .needsOwn("body");
     }
 
     void onStart() override;

@@ -21,7 +21,8 @@ public:
             .field("jumpSound", &DemoBall::jumpSound)
             .field("finishSound", &DemoBall::finishSound)
             .handler("Jump", &DemoBall::Jump)
-            .handler("Restart", &DemoBall::Restart);
+            .handler("Restart", &DemoBall::Restart)
+            .needsOwn("body");
     }
 
     void onStart() override;

@@ -36,7 +36,13 @@ void BossLase::declare(Declaration<BossLase>& d) {
         .handler("LazserTime", &BossLase::LazserTime)
         .handler("Close", &BossLase::Close)
         .looksUp(names::Player, "player")
-        .looksUp(names::LazerSound, "sound");
+        .looksUp(names::Player, "sound")  // the level music, stopped when the boss dies
+        .looksUp(names::LazerSound, "sound")
+        .needsOwn("line")
+        // The boss itself: this object or the nearest parent with each of these.
+        .needsInParent("sprite")
+        .needsInParent("body")
+        .needsAnimatorParameterInParent(names::lazer);
 }
 
 Sprite& BossLase::bossSprite() const {

@@ -11,7 +11,7 @@ public:
     static constexpr const char* kType = "CloudStorm";
 
     static void declare(Declaration<CloudStorm>& d) {
-        d.handler("StormTime", &CloudStorm::StormTime).handler("ResetTime", &CloudStorm::ResetTime);
+        d.handler("StormTime", &CloudStorm::StormTime).handler("ResetTime", &CloudStorm::ResetTime).needsOwn("sprite");
     }
 
     void StormTime();

@@ -20,6 +20,7 @@ public:
     static void declare(Declaration<EnemyFlower>& d) {
         d.field("RedBullets", &EnemyFlower::RedBullets)
             .required()
+            .needsOn("RedBullets", "body")
             .field("Bulletter", &EnemyFlower::Bulletter)
             .field("MaxSpeed", &EnemyFlower::MaxSpeed)
             .handler("ShootingFlower", &EnemyFlower::ShootingFlower)

@@ -22,7 +22,8 @@ public:
             .required()
             .field("MoveSpeed", &RemoveWood::MoveSpeed)
             .atLeast(0)
-            .looksUp(names::Player, "player");
+            .looksUp(names::Player, "player")
+            .needsAnimatorParameter(names::wda);
     }
 
     void onFrame() override;

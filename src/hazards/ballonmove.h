@@ -15,7 +15,7 @@ public:
     player* Pl = nullptr;     ///< the ball controller, looked up every frame
     float balonspeed = 0.0f;  ///< the push of this frame: 12500 while the ball lives, else 0
 
-    static void declare(Declaration<ballonmove>& d) { d.looksUp(names::Player, "player"); }
+    static void declare(Declaration<ballonmove>& d) { d.looksUp(names::Player, "player").needsOwn("body"); }
 
     void onFrame() override;
 };

@@ -35,7 +35,12 @@ void boss::declare(Declaration<boss>& d) {
         .handler("DeatTimeSet", &boss::DeatTimeSet)
         .handler("SetMermi", &boss::SetMermi)
         .handler("DeathBoss", &boss::DeathBoss)
-        .looksUp(names::Player, "player");
+        .needsOwn("sprite")
+        .needsOwn("body")
+        .needsOwn("boxCollider")
+        .needsOn("Mermi", "body")
+        .looksUp(names::Player, "player")
+        .looksUp(names::Player, "sound");  // the level music, stopped when the boss dies
 }
 
 void boss::onSetUp() {

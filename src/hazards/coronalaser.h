@@ -41,7 +41,9 @@ public:
             .handler("Close", &coronalaser::Close)
             .handler("CheckDeath", &coronalaser::CheckDeath)
             .looksUp(names::LazerSound, "sound")
-            .looksUp(names::Player, "player");
+            .looksUp(names::Player, "player")
+            .needsOwn("line")
+            .needsAnimatorParameterInParent(names::lazer);
     }
 
     void onStart() override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "state/names.h"
 
 namespace plimo {
 
@@ -12,7 +13,12 @@ public:
 
     Object* Wood = nullptr;  ///< the partner whose "ed" animation is started
 
-    static void declare(Declaration<de>& d) { d.field("Wood", &de::Wood).required(); }
+    static void declare(Declaration<de>& d) {
+        d.field("Wood", &de::Wood)
+            .required()
+            .needsAnimatorParameter(names::de)
+            .needsAnimatorParameterOn("Wood", names::ed);
+    }
 
     void onContactBegin(const Contact& c) override;
     void onContactEnd(const Contact& c) override;

@@ -20,7 +20,10 @@ public:
     bool isCloud = false;   ///< the solid collider is the edge collider (true) or the box collider (false)
 
     static void declare(Declaration<downsect>& d) {
-        d.field("downtime", &downsect::downtime).field("isCloud", &downsect::isCloud).looksUp(names::Player, "player");
+        d.field("downtime", &downsect::downtime)
+            .field("isCloud", &downsect::isCloud)
+            .looksUp(names::Player, "player")
+            .needsOwn("body");
     }
 
     void onFrame() override;

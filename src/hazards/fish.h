@@ -11,7 +11,7 @@ public:
 
     bool isinwater = false;  ///< inside a water volume; content may preset it
 
-    static void declare(Declaration<fish>& d) { d.field("isinwater", &fish::isinwater); }
+    static void declare(Declaration<fish>& d) { d.field("isinwater", &fish::isinwater).needsOwn("sprite"); }
 
     void onContactBegin(const Contact& c) override;
     void onContactEnd(const Contact& c) override;

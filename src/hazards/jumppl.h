@@ -15,7 +15,10 @@ public:
     SoundSource* YaySound = nullptr;  ///< the sound on "YaySound", found at start
 
     static void declare(Declaration<jumppl>& d) {
-        d.field("jumpforce", &jumppl::jumpforce).atLeast(0).looksUp(names::YaySound, "sound");
+        d.field("jumpforce", &jumppl::jumpforce)
+            .atLeast(0)
+            .looksUp(names::YaySound, "sound")
+            .needsAnimatorParameter(names::icerde);
     }
 
     void onStart() override;

@@ -28,8 +28,11 @@ public:
             .field("DownDoor", &keydoor::DownDoor)
             .looksUp(names::Player, "player")
             .looksUp(names::MainCamera)
-            .looksUp(names::DoorLeft);
-        // "DoorRight" is looked up only for two-sided doors, so it is not demanded of every scene.
+            .looksUp(names::DoorLeft)
+            .looksUpWhen("onedirection", false, names::DoorRight)
+            .needsOwn("sprite")
+            .needsOwn("circleCollider")
+            .needsAnimatorParameterOn("CameraDoor", names::cameratime);
     }
 
     void onStart() override;

@@ -39,7 +39,8 @@ public:
             .handler("Openen", &lazer::Openen)
             .handler("Close", &lazer::Close)
             .looksUp(names::ResetLazerSound, "resetsound")
-            .looksUp(names::LazerSound, "sound");
+            .looksUp(names::LazerSound, "sound")
+            .needsOwn("line");
     }
 
     void onStart() override;

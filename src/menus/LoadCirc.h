@@ -12,7 +12,7 @@ public:
 
     static constexpr float kStep = 0.01f;  ///< fill added per frame
 
-    static void declare(Declaration<LoadCirc>&) {}
+    static void declare(Declaration<LoadCirc>& d) { d.needsOwn("image"); }
 
     void onSetUp() override;
     void onFrame() override;

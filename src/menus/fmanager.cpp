@@ -19,6 +19,7 @@ void fmanager::declare(Declaration<fmanager>& d) {
         .field("LocketCount", &fmanager::LocketCount)
         .field("TotalCount", &fmanager::TotalCount)
         .field("Locket", &fmanager::Locket)
+        .needsAnimatorParameterOn("Locket", names::LocketParameter)
         .field("ShopPanel", &fmanager::ShopPanel)
         .field("InfoTomato", &fmanager::InfoTomato)
         .required()

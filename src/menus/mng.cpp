@@ -64,6 +64,7 @@ void mng::declare(Declaration<mng>& d) {
         .field("LemonInfoPanel", &mng::LemonInfoPanel)
         .field("CongrulationBuy", &mng::CongrulationBuy)
         .required()
+        .needsAnimatorParameterOn("CongrulationBuy", names::isBuy)
         .field("isFishGet", &mng::isFishGet)
         .field("isTomatoGet", &mng::isTomatoGet)
         .field("isLemonGet", &mng::isLemonGet)

@@ -11,6 +11,33 @@
 // number, a list of words for a text, that a reference must be set. The scene loader, the
 // content checker, the dump, copies of objects and the binding of button and animation
 // events all read this declaration and nothing else.
+//
+// What the type finds while it runs, and relies on, is declared here too, so that the loader
+// and the checker find it missing before play rather than the scene stopping at its first use:
+//
+//   needsOwn(component)                      a component it uses on its own object
+//   needsAnimatorParameter(parameter)        a parameter it sets on its own object's animator
+//   needsInParent(component)                 a component it uses on its own object or, failing
+//                                            that, on the nearest parent that has one
+//   needsAnimatorParameterInParent(parameter)    a parameter it sets on that nearest animator
+//   looksUp(name, component)                 an active object it finds by name (and a component
+//                                            on it; call again for another component)
+//   looksUpWhenTagged(tag, name, component)  the same, demanded only in scenes that hold an
+//                                            object with `tag` (a lookup made when it meets one)
+//   looksUpWhen(flag, value, name, component)    the same, demanded only of a component whose
+//                                            true-or-false field `flag` holds `value`
+//   looksUpChildOfNamed(name, child, component)  a child under an object it finds by name
+//   looksUpChild(field, child, component)    a child under the object a reference field points to
+//   needsOn(field, component)                a component on the object a reference field points to
+//   needsAnimatorParameterOn(field, parameter)   a parameter it sets on the animator of the
+//                                            object a reference field points to
+//   looksUpTag(tag, component, unlessNamed)  a component every object with `tag` must carry
+//   looksUpTagParent(tag, component)         a parent every object with `tag` must have (and a
+//                                            component on it)
+//   needsTaggedAnimatorParameter(tag, parameter) a parameter every object with `tag` must have
+//                                            on its animator
+//
+// A lookup the logic makes only after checking for null (optional by design) is not declared.
 #pragma once
 
 #include <functional>
@@ -82,17 +109,28 @@ struct HandlerInfo {
     std::function<std::string(Component&, const Value&)> call;
 };
 
-/// An object that a type looks up by exact name at run time; the checker demands it in every
-/// scene that holds the type. `component` (optional) must be on it.
-struct NameLookup {
-    std::string name;
-    std::string component;
-};
-
-/// A child that a type looks up by name under the object a reference field points to.
-struct ChildLookup {
-    std::string field;
-    std::string child;
+/// Something a type finds at run time and relies on: an object (its own, one found by name or
+/// by tag, or the one a reference field points to), perhaps a child below it, and what that
+/// must carry. The checker and the loader report each one missing before the scene runs.
+struct ObjectNeed {
+    enum class From {
+        Own,     ///< the type's own object
+        Parent,  ///< the type's own object, or the nearest parent carrying `component`
+        Name,    ///< the first active object named `key`; it must exist
+        Tag,     ///< every object tagged `key`
+        Field,   ///< the object (or each object of a list) the reference field `key` points to
+    };
+    From from = From::Own;
+    std::string key;        ///< Name: the object's name; Tag: the tag; Field: the field; Own, Parent: empty
+    std::string child;      ///< a child path below that object ("Home/Text"); empty: the object itself
+    std::string component;  ///< a component type it must carry; empty: being there is enough
+    std::string parameter;  ///< an animator parameter its animator must have (component "animator")
+    std::string whenTag;    ///< Name: demanded only in scenes that hold an object with this tag
+    /// Name: demanded only of a component whose true-or-false field `whenField` is `whenFieldIs`.
+    std::string whenField;
+    bool whenFieldIs = true;
+    std::string unlessNamed;  ///< Tag: a tagged object of this name is left alone
+    bool ofParent = false;    ///< Tag: the need is of each tagged object's parent, which must exist
 };
 
 struct TypeInfo {
@@ -102,8 +140,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>(Object&)> create;
     std::vector<FieldInfo> fields;
     std::vector<HandlerInfo> handlers;
-    std::vector<NameLookup> lookups;
-    std::vector<ChildLookup> childLookups;
+    /// What it finds at run time and relies on (see ObjectNeed), in declaration order.
+    std::vector<ObjectNeed> needs;
 
     const FieldInfo* field(std::string_view n) const;
     const HandlerInfo* handler(std::string_view n) const;
@@ -376,19 +414,122 @@ public:
         return *this;
     }
 
+    // --- what the type finds at run time and relies on (see the list at the top) ---
+
+    /// A component this type uses on its own object.
+    Declaration& needsOwn(std::string_view component) {
+        return need(ObjectNeed::From::Own, {}, {}, std::string(component), {}, {});
+    }
+
+    /// A parameter this type sets on (or reads from) its own object's animator.
+    Declaration& needsAnimatorParameter(std::string_view parameter) {
+        return need(ObjectNeed::From::Own, {}, {}, kAnimator, std::string(parameter), {});
+    }
+
+    /// A component this type uses on its own object or, when that has none, on the nearest
+    /// parent that has one.
+    Declaration& needsInParent(std::string_view component) {
+        return need(ObjectNeed::From::Parent, {}, {}, std::string(component), {}, {});
+    }
+
+    /// A parameter this type sets on the animator of its own object or of its nearest parent
+    /// with an animator.
+    Declaration& needsAnimatorParameterInParent(std::string_view parameter) {
+        return need(ObjectNeed::From::Parent, {}, {}, kAnimator, std::string(parameter), {});
+    }
+
     /// An object this type finds by exact name at run time; `component` must be on it if given.
     Declaration& looksUp(std::string_view objectName, std::string_view component = "") {
-        info_.lookups.push_back({std::string(objectName), std::string(component)});
+        return need(ObjectNeed::From::Name, std::string(objectName), {}, std::string(component), {}, {});
+    }
+
+    /// Like looksUp, for a lookup made when this type meets an object tagged `tag`: demanded only
+    /// in scenes that hold such an object.
+    Declaration& looksUpWhenTagged(std::string_view tag, std::string_view objectName, std::string_view component = "") {
+        return need(ObjectNeed::From::Name, std::string(objectName), {}, std::string(component), {}, std::string(tag));
+    }
+
+    /// Like looksUp, for a lookup made only while the true-or-false field `flag` is `value` (a
+    /// beach level's water, the second door of a two-sided door): demanded of those components.
+    Declaration& looksUpWhen(std::string_view flag, bool value, std::string_view objectName,
+                             std::string_view component = "") {
+        const FieldInfo* f = info_.field(flag);
+        if (!f || f->type.kind != FieldType::Kind::Bool)
+            throw std::logic_error(info_.name + ": looksUpWhen needs a true-or-false field declared before it, not \"" +
+                                   std::string(flag) + "\"");
+        need(ObjectNeed::From::Name, std::string(objectName), {}, std::string(component), {}, {});
+        info_.needs.back().whenField = std::string(flag);
+        info_.needs.back().whenFieldIs = value;
         return *this;
     }
 
-    /// A child this type finds by name under the object that reference field `field` points to.
-    Declaration& looksUpChild(std::string_view field, std::string_view childName) {
-        info_.childLookups.push_back({std::string(field), std::string(childName)});
+    /// A child this type finds by name (a path goes deeper) under the object it finds by name
+    /// `objectName`; `component` must be on the child if given.
+    Declaration& looksUpChildOfNamed(std::string_view objectName, std::string_view childName,
+                                     std::string_view component = "") {
+        return need(ObjectNeed::From::Name, std::string(objectName), std::string(childName), std::string(component), {},
+                    {});
+    }
+
+    /// A child this type finds by name (a path goes deeper) under the object that reference field
+    /// `field` points to (each object, for a list); `component` must be on the child if given.
+    Declaration& looksUpChild(std::string_view field, std::string_view childName, std::string_view component = "") {
+        return need(ObjectNeed::From::Field, std::string(field), std::string(childName), std::string(component), {},
+                    {});
+    }
+
+    /// A component this type uses on the object that reference field `field` points to (each
+    /// object, for a list).
+    Declaration& needsOn(std::string_view field, std::string_view component) {
+        return need(ObjectNeed::From::Field, std::string(field), {}, std::string(component), {}, {});
+    }
+
+    /// A parameter this type sets on the animator of the object that reference field `field`
+    /// points to.
+    Declaration& needsAnimatorParameterOn(std::string_view field, std::string_view parameter) {
+        return need(ObjectNeed::From::Field, std::string(field), {}, kAnimator, std::string(parameter), {});
+    }
+
+    /// A component every object tagged `tag` must carry: this type finds them by the tag (or
+    /// meets them in a contact) and uses it. One named `unlessNamed`, which the rule passes
+    /// over, is left alone.
+    Declaration& looksUpTag(std::string_view tag, std::string_view component, std::string_view unlessNamed = "") {
+        need(ObjectNeed::From::Tag, std::string(tag), {}, std::string(component), {}, {});
+        info_.needs.back().unlessNamed = std::string(unlessNamed);
         return *this;
+    }
+
+    /// Every object tagged `tag` must have a parent (carrying `component`, if given): this type
+    /// acts on the parent of the ones it meets (removes the enemy a tagged part belongs to).
+    Declaration& looksUpTagParent(std::string_view tag, std::string_view component = "") {
+        need(ObjectNeed::From::Tag, std::string(tag), {}, std::string(component), {}, {});
+        info_.needs.back().ofParent = true;
+        return *this;
+    }
+
+    /// A parameter every object tagged `tag` must have on its animator: this type sets it on
+    /// the ones it finds or meets.
+    Declaration& needsTaggedAnimatorParameter(std::string_view tag, std::string_view parameter) {
+        return need(ObjectNeed::From::Tag, std::string(tag), {}, kAnimator, std::string(parameter), {});
     }
 
 private:
+    static constexpr const char* kAnimator = "animator";
+    Declaration& need(ObjectNeed::From from, std::string key, std::string child, std::string component,
+                      std::string parameter, std::string whenTag) {
+        if (from == ObjectNeed::From::Field && !info_.field(key))
+            throw std::logic_error(info_.name + ": a need names the field \"" + key +
+                                   "\", which is not declared before it");
+        ObjectNeed n;
+        n.from = from;
+        n.key = std::move(key);
+        n.child = std::move(child);
+        n.component = std::move(component);
+        n.parameter = std::move(parameter);
+        n.whenTag = std::move(whenTag);
+        info_.needs.push_back(std::move(n));
+        return *this;
+    }
     FieldInfo& last() {
         if (info_.fields.empty()) throw std::logic_error(info_.name + ": a limit needs a field before it");
         return info_.fields.back();

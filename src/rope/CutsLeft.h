@@ -14,7 +14,7 @@ public:
 
     RopeCutter* cutter = nullptr;  ///< the cutter whose limits are shown
 
-    static void declare(Declaration<CutsLeft>& d) { d.field("cutter", &CutsLeft::cutter).required(); }
+    static void declare(Declaration<CutsLeft>& d) { d.field("cutter", &CutsLeft::cutter).required().needsOwn("text"); }
 
     void onStart() override;
     void onFrame() override;

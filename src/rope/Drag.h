@@ -28,7 +28,9 @@ public:
             .field("dragger", &Drag::dragger)
             .field("layerMask", &Drag::layerMask)
             .field("dragging", &Drag::dragging)
-            .field("movingTransform", &Drag::movingTransform);
+            .field("movingTransform", &Drag::movingTransform)
+            .needsOwn("camera")
+            .needsOn("dragger", "springJoint");  // when content gives one; else it makes its own
     }
 
     void onStart() override;

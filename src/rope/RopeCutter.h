@@ -36,7 +36,9 @@ public:
             .field("limitCutPerObject", &RopeCutter::limitCutPerObject)
             .field("maxCutPerObject", &RopeCutter::maxCutPerObject)
             .atLeast(0)
-            .field("newMatPerChunk", &RopeCutter::newMatPerChunk);
+            .field("newMatPerChunk", &RopeCutter::newMatPerChunk)
+            .needsOwn("sound")
+            .needsOwn("trail");
     }
 
     void onStart() override;

@@ -162,7 +162,8 @@ TEST(EnemyFlower, ContentFaultsAreNamedBeforeTheFirstShot) {
         {"a template without a body",
          R"({ "objects": [ { "name": "ShootTransfor" }, { "name": "Bullet" },
                            { "name": "Flower", "components": [ { "type": "EnemyFlower", "RedBullets": "Bullet" } ] } ] })",
-         "object \"Flower\": field \"RedBullets\" of EnemyFlower: the bullet \"Bullet\" has no body"},
+         "object \"Bullet\", field \"components\": no body component: EnemyFlower on \"Flower\" uses the body of the "
+         "object its field \"RedBullets\" points to"},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);

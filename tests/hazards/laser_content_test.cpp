@@ -1,5 +1,5 @@
-// Laser content a level designer can get wrong: each mistake stops the scene with a message
-// that names the file or scene, the object and what is missing.
+// Laser content a level designer can get wrong: each mistake is refused when the scene loads,
+// with a message that names the file, the object and what is missing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +26,6 @@ struct Mistake {
     const char* name;
     std::string objects;
     const char* message;  // a part of the message
-    bool atLoad;          // found when the scene loads, else when the laser first needs it
 };
 
 TEST(LaserContent, MistakesStopTheSceneWithAMessageNamingWhatIsWrong) {
@@ -35,30 +34,31 @@ TEST(LaserContent, MistakesStopTheSceneWithAMessageNamingWhatIsWrong) {
            { "name": "ResetLazerSound", "components": [ { "type": "resetsound" } ] },
            { "name": "Laser", "components": [ { "type": "line" },
                { "type": "lazer", "Position": "End", "Ates": "Fire" } ] })",
-         "object \"Laser\", field \"lazer.Box\": not set", true},
+         "object \"Laser\", field \"lazer.Box\": not set"},
         {"blinking laser without the shared zone", std::string(kBeamParts) + R"(,
            { "name": "Laser", "components": [ { "type": "line" },
                { "type": "lazer", "Position": "End", "Box": "Beam", "Ates": "Fire" } ] })",
-         "lazer looks up an object named \"ResetLazerSound\" that the scene lacks", true},
+         "lazer looks up an object named \"ResetLazerSound\" that the scene lacks"},
         {"proximity laser without a far end", std::string(kBeamParts) + R"(,
            { "name": "Laser", "components": [ { "type": "line" }, { "type": "animator", "parameters": ["lazer"] },
                { "type": "coronalaser", "Box": "Beam", "Ates": "Fire" } ] })",
-         "field \"coronalaser.Position\": not set", true},
+         "field \"coronalaser.Position\": not set"},
         {"proximity laser without an animator", std::string(kBeamParts) + R"(,
            { "name": "Laser", "components": [ { "type": "boxCollider", "size": [4, 4], "trigger": true },
                { "type": "line" }, { "type": "coronalaser", "Position": "End", "Box": "Beam", "Ates": "Fire" } ] })",
-         "object \"Laser\": coronalaser sets the animation parameter \"lazer\", but neither its object nor a parent "
-         "has an animator",
-         false},
+         "object \"Laser\", field \"components\": no animator component: coronalaser on \"Laser\" uses the animator of "
+         "its own object or its nearest parent with one"},
         {"proximity laser whose animator lacks \"lazer\"", std::string(kBeamParts) + R"(,
            { "name": "Laser", "components": [ { "type": "boxCollider", "size": [4, 4], "trigger": true },
                { "type": "line" }, { "type": "animator", "parameters": ["laser"] },
                { "type": "coronalaser", "Position": "End", "Box": "Beam", "Ates": "Fire" } ] })",
-         "object \"Laser\": the animator has no parameter \"lazer\"", false},
+         "object \"Laser\", field \"animator.parameters\": no parameter \"lazer\": coronalaser on \"Laser\" sets it on "
+         "the animator of its own object or its nearest parent with one"},
         {"proximity laser without a line", std::string(kBeamParts) + R"(,
            { "name": "Laser", "components": [ { "type": "animator", "parameters": ["lazer"] },
                { "type": "coronalaser", "Position": "End", "Box": "Beam", "Ates": "Fire" } ] })",
-         "object \"Laser\"", false},
+         "object \"Laser\", field \"components\": no line component: coronalaser on \"Laser\" uses the line of its own "
+         "object"},
     };
     registerBehaviours(registry());
     for (const Mistake& m : mistakes) {
@@ -76,15 +76,8 @@ TEST(LaserContent, MistakesStopTheSceneWithAMessageNamingWhatIsWrong) {
         } catch (const ContentError& e) {
             message = e.what();
         }
-        EXPECT_EQ(!message.empty(), m.atLoad) << message;
-        if (message.empty()) {
-            for (int i = 0; i < 10 && !h.runtime.stopped(); ++i) h.frame();
-            ASSERT_TRUE(h.runtime.stopped());
-            message = h.runtime.stopMessage();
-            EXPECT_NE(message.find("scene \"mistake\""), std::string::npos) << message;
-        } else {
-            EXPECT_NE(message.find("mistake.json"), std::string::npos) << message;
-        }
+        ASSERT_FALSE(message.empty()) << "the scene loaded";
+        EXPECT_NE(message.find("mistake.json"), std::string::npos) << message;
         EXPECT_NE(message.find(m.message), std::string::npos) << message;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -20,7 +21,7 @@ void SceneAssembler::build(std::vector<ObjSpec>& roots) {
     checkColliders();
     checkFiles();
     checkRequired();
-    checkLookups();
+    checkNeeds();
 }
 
 void SceneAssembler::createTree(ObjSpec& s, Object* parent, int depth) {
@@ -31,6 +32,7 @@ void SceneAssembler::createTree(ObjSpec& s, Object* parent, int depth) {
     }
     Object& o = scene_.newObject(s.name, parent);
     created_.push_back(&o);
+    objectOrigins_.emplace(&o, s.origin);
     if (s.tag) o.setTag(*s.tag);
     if (s.layer) o.setLayer(*s.layer);
     // Transforms are set before children exist, so that nothing below is walked.
@@ -143,53 +145,172 @@ void SceneAssembler::checkRequired() {
     }
 }
 
-// What the declarations promise to find at run time must be in the scene.
-void SceneAssembler::checkLookups() {
-    std::vector<std::pair<const TypeInfo*, const PendingComponent*>> firstOfType;  // scene order
+// What the declarations promise to find at run time must be in the scene, and carry what the
+// logic uses of it. Told at the object that lacks it, naming who needs it; an object or child
+// that is missing altogether is told at the behaviour that looks for it.
+void SceneAssembler::checkNeeds() {
+    for (const PendingComponent& c : components_) entryOf_.emplace(c.component, &c);
+    std::unordered_set<std::string_view> tagsHeld;
+    for (const Object* o : created_) tagsHeld.insert(o->tag());
+
+    // Per component: its own object, the objects its fields point to, and the lookups by name
+    // that depend on one of its flags. Per type: the lookups by name and by tag.
     std::unordered_set<const TypeInfo*> seenTypes;
     for (const PendingComponent& c : components_) {
+        if (!c.component->enabled()) continue;  // not in play until something switches it on
         const TypeInfo& type = c.component->type();
-        if (seenTypes.insert(&type).second) firstOfType.emplace_back(&type, &c);
-        for (const ChildLookup& cl : type.childLookups) {
-            const FieldInfo* f = type.field(cl.field);
-            if (!f) continue;
-            Value v;
-            try {
-                v = f->get(*c.component);
-            } catch (const std::exception&) {
-                continue;
-            }
-            std::vector<Object*> targets;
-            if (v.kind == Value::Kind::Object && v.object) targets.push_back(v.object);
-            for (const Value& e : v.list)
-                if (e.kind == Value::Kind::Object && e.object) targets.push_back(e.object);
-            for (Object* t : targets)
-                if (!t->child(cl.child))
-                    reporter_.report(c.entry->origin, type.name + "." + cl.field,
-                                     type.name + " looks up a child named " + q(cl.child) + " under " + q(t->path()) +
-                                         " (its field " + q(cl.field) + "), which " + q(t->path()) + " lacks");
-        }
-    }
-    for (const auto& [type, c] : firstOfType) {
-        for (const NameLookup& l : type->lookups) {
-            const std::vector<Object*>* named = paths_.named(l.name);
-            Object* found = nullptr;
-            if (named)
-                for (Object* o : *named)
-                    if (o->activeInHierarchy()) {
-                        found = o;
-                        break;
+        const bool firstOfType = seenTypes.insert(&type).second;
+        for (const ObjectNeed& n : type.needs) {
+            switch (n.from) {
+                case ObjectNeed::From::Own: carries(c.component->object(), n, *c.component, "its own object"); break;
+                case ObjectNeed::From::Parent: {
+                    const Object* holder = &c.component->object();
+                    while (holder->parent() && !holder->get(n.component)) holder = holder->parent();
+                    if (!holder->get(n.component)) holder = &c.component->object();  // told at its own object
+                    carries(*holder, n, *c.component, "its own object or its nearest parent with one");
+                    break;
+                }
+                case ObjectNeed::From::Field: checkThroughField(c, n); break;
+                case ObjectNeed::From::Tag:
+                    if (firstOfType) checkTagged(c, n);
+                    break;
+                case ObjectNeed::From::Name:
+                    if (!n.whenField.empty()) {
+                        const FieldInfo* f = type.field(n.whenField);
+                        Value v;
+                        try {
+                            if (f) v = f->get(*c.component);
+                        } catch (const std::exception&) {
+                            break;
+                        }
+                        if (v.kind == Value::Kind::Bool && v.boolean == n.whenFieldIs)
+                            checkNamed(c, n,
+                                       "; it does so because its field " + q(n.whenField) + " is " +
+                                           (n.whenFieldIs ? "true" : "false"));
+                    } else if (firstOfType && (n.whenTag.empty() || tagsHeld.count(n.whenTag))) {
+                        checkNamed(c, n,
+                                   n.whenTag.empty() ? std::string()
+                                                     : "; it does so on meeting an object tagged " + q(n.whenTag) +
+                                                           ", which the scene has");
                     }
-            if (!found) {
-                std::string msg = type->name + " looks up an object named " + q(l.name) + " that the scene lacks";
-                if (named) msg += " (there is one, but it is not active at the start)";
-                reporter_.report(c->entry->origin, type->name, msg);
-            } else if (!l.component.empty() && !found->get(l.component)) {
-                reporter_.report(c->entry->origin, type->name,
-                                 type->name + " looks up the object " + q(found->path()) + ", which has no " + l.component + " component");
+                    break;
             }
         }
     }
+}
+
+// The need's component (and animator parameter) on `target`: `user` needs it of `target`,
+// which it reaches as `reach` ("its own object", "every object tagged \"star\"", ...).
+void SceneAssembler::carries(const Object& target, const ObjectNeed& n, const Component& user,
+                             const std::string& reach) {
+    if (n.component.empty()) return;
+    const auto at = objectOrigins_.find(&target);
+    const Origin* where = at == objectOrigins_.end() ? nullptr : at->second;
+    const std::string who = user.type().name + " on " + q(user.object().path());
+    Component* comp = target.get(n.component);
+    if (!comp) {
+        reporter_.report(where, "components",
+                         "no " + n.component + " component: " + who + " uses the " + n.component + " of " + reach);
+        return;
+    }
+    if (n.parameter.empty()) return;
+    const auto* animator = dynamic_cast<const Animator*>(comp);
+    if (!animator || animator->hasParameter(n.parameter)) return;
+    // Told where the parameters are written, which may be a template the object copies.
+    const Origin* listedAt = where;
+    if (auto e = entryOf_.find(comp); e != entryOf_.end()) {
+        listedAt = e->second->entry->origin;
+        for (const FieldSpec& f : e->second->entry->fields)
+            if (f.info && f.info->name == "parameters" && f.origin) listedAt = f.origin;
+    }
+    reporter_.report(listedAt, "animator.parameters",
+                     "no parameter " + q(n.parameter) + ": " + who + " sets it on the animator of " + reach);
+}
+
+void SceneAssembler::checkTagged(const PendingComponent& c, const ObjectNeed& n) {
+    const std::string every = "every object tagged " + q(n.key);
+    for (const Object* o : created_) {
+        if (o->tag() != n.key || (!n.unlessNamed.empty() && o->name() == n.unlessNamed)) continue;
+        if (!n.ofParent) {
+            carries(*o, n, *c.component, every);
+            continue;
+        }
+        if (o->parent()) {
+            carries(*o->parent(), n, *c.component, "the parent of " + every);
+            continue;
+        }
+        const auto at = objectOrigins_.find(o);
+        reporter_.report(at == objectOrigins_.end() ? nullptr : at->second, "",
+                         "no parent: " + c.component->type().name + " on " + q(c.component->object().path()) +
+                             " acts on the parent of " + every);
+    }
+}
+
+void SceneAssembler::checkThroughField(const PendingComponent& c, const ObjectNeed& n) {
+    const TypeInfo& type = c.component->type();
+    const FieldInfo* f = type.field(n.key);
+    if (!f) return;
+    Value v;
+    try {
+        v = f->get(*c.component);
+    } catch (const std::exception&) {
+        return;
+    }
+    std::vector<Object*> targets;
+    if (v.kind == Value::Kind::Object && v.object) targets.push_back(v.object);
+    for (const Value& e : v.list)
+        if (e.kind == Value::Kind::Object && e.object) targets.push_back(e.object);
+    for (Object* t : targets) {
+        if (n.child.empty()) {
+            carries(*t, n, *c.component, "the object its field " + q(n.key) + " points to");
+            continue;
+        }
+        Object* child = t->child(n.child);
+        if (!child) {
+            reporter_.report(c.entry->origin, type.name + "." + n.key,
+                             type.name + " looks up a child named " + q(n.child) + " under " + q(t->path()) +
+                                 " (its field " + q(n.key) + "), which " + q(t->path()) + " lacks");
+            continue;
+        }
+        carries(*child, n, *c.component, "the child " + q(n.child) + " under its field " + q(n.key));
+    }
+}
+
+// `why` ends the message of an object missing altogether: when the lookup is made.
+void SceneAssembler::checkNamed(const PendingComponent& c, const ObjectNeed& n, const std::string& why) {
+    const std::string& type = c.component->type().name;
+    const std::vector<Object*>* named = paths_.named(n.key);
+    Object* found = nullptr;
+    if (named)
+        for (Object* o : *named)
+            if (o->activeInHierarchy()) {
+                found = o;
+                break;
+            }
+    if (!found) {
+        std::string msg = type + " looks up an object named " + q(n.key) + " that the scene lacks";
+        if (named) msg += " (there is one, but it is not active at the start)";
+        reporter_.report(c.entry->origin, type, msg + why);
+        return;
+    }
+    if (!n.child.empty()) {
+        Object* child = found->child(n.child);
+        if (!child) {
+            reporter_.report(c.entry->origin, type,
+                             type + " looks up a child named " + q(n.child) + " under the object " + q(found->path()) +
+                                 ", which lacks it");
+            return;
+        }
+        carries(*child, n, *c.component, "the child " + q(n.child) + " of the object named " + q(n.key));
+        return;
+    }
+    if (!n.component.empty() && !found->get(n.component)) {
+        reporter_.report(
+            c.entry->origin, type,
+            type + " looks up the object " + q(found->path()) + ", which has no " + n.component + " component");
+        return;
+    }
+    carries(*found, n, *c.component, "the object named " + q(n.key));
 }
 
 }  // namespace plimo::scenefile

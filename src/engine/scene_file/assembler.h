@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -49,12 +50,18 @@ private:
     void checkColliders();
     void checkFiles();
     void checkRequired();
-    void checkLookups();
+    void checkNeeds();
+    void carries(const Object& target, const ObjectNeed& n, const Component& user, const std::string& reach);
+    void checkTagged(const PendingComponent& c, const ObjectNeed& n);
+    void checkThroughField(const PendingComponent& c, const ObjectNeed& n);
+    void checkNamed(const PendingComponent& c, const ObjectNeed& n, const std::string& why);
 
     SceneRuntime& scene_;
     Reporter& reporter_;
     const ContentRoot& root_;
     std::vector<Object*> created_;
+    std::unordered_map<const Object*, const Origin*> objectOrigins_;  // the entry that placed each object
+    std::unordered_map<const Component*, const PendingComponent*> entryOf_;
     std::vector<ScopeEntry> scopeStack_;
     std::vector<PendingComponent> components_;
     std::vector<PendingField> fields_;

@@ -127,8 +127,10 @@ void registerGameTypes() {
 
 TEST(CheckManifest, ShippedContentHasNoErrors) {
     registerGameTypes();
-    Diagnostics d = checkManifest(std::string(PLIMO_CONTENT_DIR) + "/manifest.json");
-    EXPECT_TRUE(d.empty()) << d.format();
+    for (const char* manifest : {"/manifest.json", "/ropekit/manifest.json"}) {
+        Diagnostics d = checkManifest(std::string(PLIMO_CONTENT_DIR) + manifest);
+        EXPECT_TRUE(d.empty()) << manifest << ":\n" << d.format();
+    }
     Diagnostics m;
     Manifest manifest = loadManifest(std::string(PLIMO_CONTENT_DIR) + "/manifest.json", m);
     ASSERT_GE(manifest.scenes.size(), 2u);

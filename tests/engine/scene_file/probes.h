@@ -1,4 +1,4 @@
-// Test behaviours for scene files: one with a field of every kind, one with run-time lookups,
+// Test behaviours for scene files: one with a field of every kind, two with run-time lookups,
 // one whose declaration limits its fields.
 #pragma once
 
@@ -88,11 +88,37 @@ public:
     std::string gear = "slow";
 };
 
+/// Relies on what it finds: a body of its own, a parameter on the nearest animator up from its
+/// object, a sprite and a parameter on the object of its field, a text on a child of a named
+/// object, a sound it finds on meeting a "coin", a "Door" while `twoSided`, a parameter on
+/// every "spring", a box on every "gate" but "Entry", and a parent with a box of every "head".
+class SceneFileFinder : public Behaviour {
+public:
+    static constexpr const char* kType = "sceneFileFinder";
+    static void declare(Declaration<SceneFileFinder>& d) {
+        d.field("holder", &SceneFileFinder::holder)
+            .field("twoSided", &SceneFileFinder::twoSided)
+            .needsOwn("body")
+            .needsAnimatorParameterInParent("lit")
+            .needsOn("holder", "sprite")
+            .needsAnimatorParameterOn("holder", "open")
+            .looksUpChildOfNamed("Panel", "Label", "text")
+            .looksUpWhenTagged("coin", "CoinSound", "sound")
+            .looksUpWhen("twoSided", true, "Door")
+            .needsTaggedAnimatorParameter("spring", "Touch")
+            .looksUpTag("gate", "boxCollider", "Entry")
+            .looksUpTagParent("head", "boxCollider");
+    }
+    Object* holder = nullptr;
+    bool twoSided = false;
+};
+
 inline void registerSceneFileProbes() {
     registerEngineComponents();
     registerOnce<SceneFileProbe>();
     registerOnce<SceneFileSeeker>();
     registerOnce<SceneFileNeeds>();
+    registerOnce<SceneFileFinder>();
 }
 
 inline std::string fixture(const std::string& rel) {

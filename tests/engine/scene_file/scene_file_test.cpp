@@ -274,6 +274,44 @@ const BrokenCase kBroken[] = {
      "sceneFileSeeker looks up the object \"Finish\", which has no sprite component"},
     {"child_lookup.json", "", "Seeker", "sceneFileSeeker.target",
      "sceneFileSeeker looks up a child named \"Flag\" under \"Finish\""},
+    {"finder_own.json", "", "Rig/Finder", "components",
+     "no body component: sceneFileFinder on \"Rig/Finder\" uses the body of its own object"},
+    {"finder_field_component.json", "", "Holder", "components",
+     "no sprite component: sceneFileFinder on \"Rig/Finder\" uses the sprite of the object its field \"holder\" points "
+     "to"},
+    {"finder_field_parameter.json", "", "Holder", "animator.parameters",
+     "no parameter \"open\": sceneFileFinder on \"Rig/Finder\" sets it on the animator of the object its field "
+     "\"holder\" "
+     "points to"},
+    {"finder_named_child.json", "", "Panel/Label", "components",
+     "no text component: sceneFileFinder on \"Rig/Finder\" uses the text of the child \"Label\" of the object named "
+     "\"Panel\""},
+    {"finder_named_child_missing.json", "", "Rig/Finder", "sceneFileFinder",
+     "sceneFileFinder looks up a child named \"Label\" under the object \"Panel\", which lacks it"},
+    {"finder_when_tagged.json", "", "Rig/Finder", "sceneFileFinder",
+     "sceneFileFinder looks up an object named \"CoinSound\" that the scene lacks; it does so on meeting an object "
+     "tagged \"coin\", which the scene has"},
+    {"finder_when_flag.json", "", "Rig/Finder", "sceneFileFinder",
+     "sceneFileFinder looks up an object named \"Door\" that the scene lacks; it does so because its field "
+     "\"twoSided\" is true"},
+    {"finder_parent_parameter.json", "", "Rig", "animator.parameters",
+     "no parameter \"lit\": sceneFileFinder on \"Rig/Finder\" sets it on the animator of its own object or its "
+     "nearest parent with one"},
+    {"finder_parent_none.json", "", "Rig/Finder", "components",
+     "no animator component: sceneFileFinder on \"Rig/Finder\" uses the animator of its own object or its nearest "
+     "parent with one"},
+    {"finder_tag_component.json", "", "Gate", "components",
+     "no boxCollider component: sceneFileFinder on \"Rig/Finder\" uses the boxCollider of every object tagged "
+     "\"gate\""},
+    {"finder_tag_no_parent.json", "", "Head", "",
+     "no parent: sceneFileFinder on \"Rig/Finder\" acts on the parent of every object tagged \"head\""},
+    {"finder_tag_parent_component.json", "", "Enemy", "components",
+     "no boxCollider component: sceneFileFinder on \"Rig/Finder\" uses the boxCollider of the parent of every object "
+     "tagged \"head\""},
+    // Inactive at the start, but it may be switched on and met.
+    {"finder_tag_parameter.json", "", "Spring 2", "animator.parameters",
+     "no parameter \"Touch\": sceneFileFinder on \"Rig/Finder\" sets it on the animator of every object tagged "
+     "\"spring\""},
     {"bad_include.json", "", "", "include[0]", "cannot read the included file"},
     {"include_not_list.json", "", "", "include", "expected a list of file paths, found a text"},
     {"include_cycle_a.json", "include_cycle_b.json", "", "include[0]", "include cycle: "},
@@ -393,6 +431,20 @@ TEST_F(SceneFileTest, ARequiredReferenceThatIsRefusedIsToldOnceAndAnOptionalOneN
 
 TEST_F(SceneFileTest, AComponentSwitchedOffIsNotCheckedForRequiredReferences) {
     loadText(R"({ "objects": [ { "name": "Box", "components": [ { "type": "sceneFileNeeds", "enabled": false } ] } ] })");
+    EXPECT_TRUE(diags.empty()) << all();
+}
+
+// A lookup made on meeting a tagged object is demanded only where such an object is, one made
+// while a flag is set only of a component with the flag set, and a tagged object the rule passes
+// over by its name carries nothing.
+TEST_F(SceneFileTest, WhatABehaviourFindsIsThereAndCarriesWhatItUses) {
+    load(fixture("good/finder.json"));
+    EXPECT_TRUE(diags.empty()) << all();
+}
+
+TEST_F(SceneFileTest, AComponentSwitchedOffIsNotCheckedForWhatItFinds) {
+    loadText(R"({ "objects": [ { "name": "Box", "components": [ { "type": "sceneFileFinder", "enabled": false } ] },
+                               { "name": "Spring", "tag": "spring" } ] })");
     EXPECT_TRUE(diags.empty()) << all();
 }
 
