@@ -7,8 +7,10 @@ namespace plimo::looks {
 namespace {
 
 constexpr std::string_view kCharacters[] = {"orange", "fish", "tomato", "football", "lemon", "quillo"};
-constexpr std::string_view kProps[] = {"star",  "flag",  "spikes", "spring", "saw",  "checkpoint",
-                                       "cloud", "water", "crate",  "grass"};
+constexpr std::string_view kProps[] = {"star", "flag", "spikes", "spring", "saw", "checkpoint", "cloud", "water",
+                                       "crate", "grass",
+                                       // Levels 10 to 12: the balloon craft and the two bosses.
+                                       "balloon", "basket", "bulletboss", "bullet", "laserboss", "emitter"};
 
 bool contains(std::span<const std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
