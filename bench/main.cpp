@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "draw_bench.h"
+#include "hazard_run.h"
 #include "rolling_run.h"
 
 namespace {
@@ -65,12 +66,22 @@ int main(int argc, char** argv) {
         std::printf("menu_frame_store_us: %.3f (target <= 1)\n", v);
     if (double v = get(m, "BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f (target <= 1)\n", v);
     if (double v = get(m, "plimo::BM_ChangedWrite"); v >= 0) std::printf("changed_write_ms: %.3f (target <= 1)\n", v);
+    if (double v = get(m, "BM_LockedStoreFrame"); v >= 0)
+        std::printf("locked_store_frame_us: %.2f (target <= 50)\n", v);
     if (double v = get(m, "plimo::BM_LevelLoad"); v >= 0) std::printf("level_load_ms: %.3f (target <= 30)\n", v);
+    if (double v = get(m, "BM_OverlapPairsFrame"); v >= 0) std::printf("overlap_pairs_us: %.1f (target <= 400)\n", v);
+    if (double v = get(m, "BM_TouchFloodFrame"); v >= 0)
+        std::printf("touch_flood_frame_us: %.1f (no fingers %.1f; target <= 50)\n", v, get(m, "BM_TouchFreeFrame"));
     if (double v = get(m, "BM_ReplayProcess"); v >= 0) std::printf("replay_process_ms: %.2f (target < 20)\n", v);
     if (const auto& draws = plimo::bench::drawFrameMedians(); !draws.empty()) {
         auto slowest = std::max_element(draws.begin(), draws.end(),
                                         [](const auto& a, const auto& b) { return a.second < b.second; });
         std::printf("draw_frame_ms: %.3f (target <= 4, slowest %s)\n", slowest->second, slowest->first.c_str());
     }
+    if (const auto& h = plimo::hazards_bench::figures(); h.ran)
+        std::printf(
+            "hazard_logic_share: %.3f (target < 0.10; %.1f us of a frame inside the hazards' behaviours; %.1f us a "
+            "frame with the hazards' logic, %.1f us with it off and nothing moving)\n",
+            h.share, h.ownUs, h.withUs, h.withoutUs);
     return 0;
 }

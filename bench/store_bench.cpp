@@ -1,5 +1,6 @@
-// The preferences store's costs: the menu's per-frame reads and unchanged writes, and one
-// committed changed write on a real file.
+// The preferences store's costs: the menu's per-frame reads and unchanged writes, one
+// committed changed write on a real file, and a frame's changed write while another program
+// holds the file's write lock.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include <sqlite3.h>
 
 #include "engine/store/sqlite_prefs.h"
 
@@ -29,6 +32,7 @@ public:
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
     plimo::SqlitePrefs* prefs() const { return prefs_.get(); }
+    std::string path() const { return (dir_ / "prefs.sqlite").string(); }
 
 private:
     std::filesystem::path dir_;
@@ -87,5 +91,32 @@ void BM_ChangedWrite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChangedWrite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A frame that changes a key while a second connection (as another copy of the game or a
+// backup tool would) holds the write lock: the write and the after-frame retry must not wait.
+void BM_LockedStoreFrame(benchmark::State& state) {
+    BenchStore store;
+    plimo::SqlitePrefs* prefs = store.prefs();
+    sqlite3* other = nullptr;
+    if (!prefs || sqlite3_open(store.path().c_str(), &other) != SQLITE_OK ||
+        sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot lock a temporary store");
+        sqlite3_close(other);
+        return;
+    }
+    prefs->setAnnouncer([](const std::string&) {});
+    int value = 0;
+    for (auto _ : state) {
+        prefs->setInt("TotalStar", ++value);
+        prefs->retryPending();
+    }
+    const bool waited = prefs->pendingWrites() == 1;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    prefs->retryPending();
+    if (!waited || prefs->pendingWrites() != 0 || prefs->getInt("TotalStar") != value)
+        state.SkipWithError("the locked writes did not wait and land");
+}
+BENCHMARK(BM_LockedStoreFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ball/MoveGame.h"
 #include "ball/player.h"
+#include "camera/Movement.h"
 #include "camera/camerafollow.h"
 #include "camera/collidercam.h"
 #include "camera/followposition.h"
@@ -30,7 +31,24 @@
 #include "hazards/resetsound.h"
 #include "hazards/rotate.h"
 #include "hazards/updown.h"
+#include "menus/LoadCirc.h"
+#include "menus/fmanager.h"
+#include "menus/forestlvel.h"
+#include "menus/grsmanage.h"
 #include "menus/levelpicker.h"
+#include "menus/menu.h"
+#include "menus/mng.h"
+#include "menus/router.h"
+#include "rope/CutsLeft.h"
+#include "rope/Drag.h"
+#include "rope/Menu.h"
+#include "rope/Restart.h"
+#include "rope/RopeCutter.h"
+#include "rope/RuntimeRope.h"
+#include "rope/UseLineRenderer.h"
+#include "services/RManager.h"
+#include "services/notify.h"
+#include "state/language.h"
 
 namespace plimo {
 
@@ -45,6 +63,15 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
     registry.behaviour<levelpicker>();
+    // Start-up, main menu, characters, forest series, settings.
+    registry.behaviour<router>();
+    registry.behaviour<menu>();
+    registry.behaviour<Language>();
+    registry.behaviour<mng>();
+    registry.behaviour<fmanager>();
+    registry.behaviour<forestlvel>();
+    registry.behaviour<grsmanage>();
+    registry.behaviour<LoadCirc>();
     // Timed lasers.
     registry.behaviour<resetsound>();
     registry.behaviour<lazer>();
@@ -71,6 +98,18 @@ void registerBehaviours(Registry& registry) {
     // Bosses.
     registry.behaviour<boss>();
     registry.behaviour<BossLase>();
+    // Reminders and the review request.
+    registry.behaviour<notify>();
+    registry.behaviour<RManager>();
+    // The second ball controller and the rope kit.
+    registry.behaviour<Movement>();
+    registry.behaviour<RuntimeRope>();
+    registry.behaviour<UseLineRenderer>();
+    registry.behaviour<RopeCutter>();
+    registry.behaviour<CutsLeft>();
+    registry.behaviour<Drag>();
+    registry.behaviour<Menu>();
+    registry.behaviour<Restart>();
 }
 
 }  // namespace plimo

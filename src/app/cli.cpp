@@ -23,6 +23,8 @@
 #include "engine/dump.h"
 #include "engine/headless_driver.h"
 #include "engine/input_script.h"
+#include "engine/phone/desktop_notifications.h"
+#include "engine/phone/local_clock.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "engine/store/sqlite_prefs.h"
@@ -132,6 +134,10 @@ struct SessionConfig {
 
 // Returns kOk with `session` ready, or the exit code after printing why not.
 int openSession(const SessionConfig& config, Session& session, std::ostream& err) {
+    // The phone's clock is settled before anything runs: a mistyped PLIMO_NOW must not pass
+    // for the system clock.
+    std::string clockError;
+    if (!PhoneClock::fromEnvironment(clockError)) return usageError(err, clockError);
     Diagnostics diags;
     Manifest manifest = loadManifest(config.manifestPath, diags);
     if (!diags.empty()) {
@@ -178,6 +184,7 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
     options.logToStderr = config.log;
     options.screenSize = config.screenSize;
     session.runtime = std::make_unique<Runtime>(options);
+    if (!notice.empty()) session.runtime->addNotice(notice);  // the window shows it too
     session.runtime->setManifest(std::move(manifest));
     session.runtime->setSceneBuilder(fileSceneBuilder());
     try {
@@ -536,14 +543,20 @@ std::string usage() {
            "                        run a scene headless, then draw its last frame to a PNG\n"
            "  plimo check [MANIFEST]\n"
            "                        load every scene of the manifest and report content errors\n"
+           "  plimo reminders [--prefs FILE]\n"
+           "                        list the reminders the game has scheduled and their times\n"
            "  plimo help [COMMAND]  show this text, or the help of a command\n"
            "\n"
-           "Run 'plimo COMMAND --help' for the options of play, run, shot and check. Scene\n"
-           "names are the manifest's (the game's: menu, level1, level2, ..., demo); an unknown\n"
-           "one is answered with the list.\n"
+           "Run 'plimo COMMAND --help' for the options of play, run, shot, check and\n"
+           "reminders. Scene names are the manifest's (the game's: menu, level1, level2, ...,\n"
+           "demo); an unknown one is answered with the list.\n"
            "\n"
            "Without a display (DISPLAY and WAYLAND_DISPLAY unset, or the display cannot be\n"
            "opened) plimo and plimo play say so in one line on standard error and exit 1.\n"
+           "\n"
+           "The phone's services run on the desktop: PLIMO_NOW=YYYY-MM-DDTHH:MM:SS stops the\n"
+           "phone's clock at that local time for a run, PLIMO_REVIEW_FAIL=1 makes the store\n"
+           "refuse review requests, and --log shows what the services were asked.\n"
            "\n"
            "exit codes: 0 fine, 1 content errors, unreadable files, no display or no front\n"
            "end (plimo-frontend.so, which play and shot load),\n"
@@ -650,6 +663,28 @@ std::string runUsage() {
            "      --dump -\n"
            "  plimo run --scene demo --frames 120 --dump-at 30,60 --dump /tmp/demo-states.json\n"
            "  plimo run --scene level1 --prefs /tmp/p.sqlite --set Character=Tomato --set Sound=0.5\n";
+}
+
+std::string remindersUsage() {
+    return "usage: plimo reminders [--prefs FILE]\n"
+           "\n"
+           "Lists the reminders the game has scheduled with the phone's notification service,\n"
+           "one line each, soonest first: the next time it fires (YYYY-MM-DD HH:MM, local\n"
+           "time) and its title, like\n"
+           "\n"
+           "  2025-01-01 10:00 Plimo is Waiting for You\n"
+           "\n"
+           "and nothing when there is none. A daily reminder shows its next time; the clock\n"
+           "is PLIMO_NOW=YYYY-MM-DDTHH:MM:SS when set, else the system's.\n"
+           "\n"
+           "options:\n"
+           "  --prefs FILE        the preferences store, in a folder that exists (default:\n"
+           "                      $PLIMO_PREFS, else ~/.local/share/plimo/prefs.sqlite)\n"
+           "  -h, --help          show this text\n"
+           "\n"
+           "examples:\n"
+           "  plimo reminders\n"
+           "  plimo reminders --prefs /tmp/p.sqlite\n";
 }
 
 std::string checkUsage() {
@@ -845,6 +880,33 @@ int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostrea
 
 int playCommand(std::ostream& out, std::ostream& err) { return windowCommand(PlayOptions{}, out, err); }
 
+int remindersCommand(const std::optional<std::string>& prefsPath, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<PhoneClock> clock = PhoneClock::fromEnvironment(error);
+    if (!clock) return usageError(err, error);
+    const PrefsPlace place = resolvePrefsPlace(prefsPath);
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(place.path).parent_path();
+    // A store that is not there holds no reminders; listing them must not make one. A folder
+    // that is not there is told as every command tells it.
+    if (!std::filesystem::exists(place.path, ec) &&
+        (parent.empty() || std::filesystem::is_directory(parent, ec) || place.folders == PrefsFolders::Create))
+        return kOk;
+    std::unique_ptr<SqlitePrefs> prefs;
+    std::string notice;
+    try {
+        prefs = SqlitePrefs::open(place.path, &notice, place.folders);
+    } catch (const std::exception& e) {
+        err << "plimo: " << e.what() << "\n";
+        return kContentError;
+    }
+    if (!notice.empty()) err << "plimo: " << notice << "\n";
+    DesktopNotifications service(prefs.get(), [&clock] { return clock->now(); });
+    for (const DesktopNotifications::Upcoming& u : service.upcoming())
+        out << formatLocalMinute(u.fireTime) << " " << u.reminder->notification.title << "\n";
+    return kOk;
+}
+
 // Parses a subcommand's options: a bad one is a usage error, --help prints its usage, else it runs.
 template <class Parse, class WantsHelp, class Run>
 int subcommand(const std::vector<std::string>& args, Parse parse, WantsHelp wantsHelp, const std::string& usageText,
@@ -875,7 +937,10 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             else if (rest[0] == "check" && rest.size() == 1) out << checkUsage();
             else if (rest[0] == "shot" && rest.size() == 1) out << shotUsage();
             else if (rest[0] == "play" && rest.size() == 1) out << playUsage();
-            else return usageError(err, "no help for " + inQuotes(rest[0]) + " (commands: play, run, shot, check)");
+            else if (rest[0] == "reminders" && rest.size() == 1) out << remindersUsage();
+            else
+                return usageError(
+                    err, "no help for " + inQuotes(rest[0]) + " (commands: play, run, shot, check, reminders)");
             return kOk;
         }
         if (cmd == "run")
@@ -900,8 +965,31 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             }
             return checkCommand(manifest ? *manifest : defaultManifestPath(), out, err);
         }
+        if (cmd == "reminders") {
+            std::optional<std::string> prefs;
+            for (size_t i = 0; i < rest.size(); ++i) {
+                const std::string& a = rest[i];
+                if (a == "--help" || a == "-h") {
+                    out << remindersUsage();
+                    return kOk;
+                }
+                std::optional<std::string> value;
+                if (a == "--prefs") {
+                    if (i + 1 >= rest.size()) return usageError(err, "--prefs needs a value");
+                    value = rest[++i];
+                } else if (a.starts_with("--prefs=")) {
+                    value = a.substr(8);
+                } else {
+                    return usageError(err, "unexpected argument " + inQuotes(a) + " for plimo reminders");
+                }
+                if (value->empty()) return usageError(err, "--prefs needs a file name");
+                prefs = value;
+            }
+            return remindersCommand(prefs, out, err);
+        }
         if (cmd.size() > 1 && cmd[0] == '-') return usageError(err, "unknown option " + inQuotes(cmd));
-        return usageError(err, "unknown command " + inQuotes(cmd) + " (commands: play, run, shot, check, help)");
+        return usageError(err,
+                          "unknown command " + inQuotes(cmd) + " (commands: play, run, shot, check, reminders, help)");
     } catch (const ContentError& e) {
         err << "plimo: " << e.what() << "\n";
         return kContentError;

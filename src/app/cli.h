@@ -90,6 +90,9 @@ int shotCommand(const ShotOptions& options, std::ostream& out, std::ostream& err
 /// line on `err` and returns kNoDisplay.
 int windowCommand(const PlayOptions& options, std::ostream& out, std::ostream& err);
 int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostream& err);
+/// Lists the reminders the phone's notification service holds in the store, one line each
+/// ("YYYY-MM-DD HH:MM TITLE", soonest first), by the phone's clock (PLIMO_NOW or the system's).
+int remindersCommand(const std::optional<std::string>& prefsPath, std::ostream& out, std::ostream& err);
 /// No arguments: `plimo play` with no options (the manifest's first scene in a window; without
 /// a display the same line and exit code as `plimo play`).
 int playCommand(std::ostream& out, std::ostream& err);
@@ -99,5 +102,6 @@ std::string runUsage();
 std::string checkUsage();
 std::string shotUsage();
 std::string playUsage();
+std::string remindersUsage();
 
 }  // namespace plimo::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/call_profile.h"
 #include "engine/look_names.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene_runtime.h"
@@ -285,7 +286,8 @@ void LineDrawer::declare(Declaration<LineDrawer>& d) {
         .field("worldSpace", &LineDrawer::worldSpace)
         .field("shown", &LineDrawer::shown)
         .field("width", &LineDrawer::width)
-        .field("color", &LineDrawer::color);
+        .field("color", &LineDrawer::color)
+        .field("glow", &LineDrawer::glow);
 }
 
 void Trail::declare(Declaration<Trail>& d) {
@@ -658,6 +660,7 @@ void invokeBindings(const std::vector<EventBinding>& bindings, const Value& dyna
                 if (!dynamic_cast<Behaviour*>(c) || !c->isActiveAndEnabled()) continue;
                 if (const HandlerInfo* h = c->type().handler(b.handler)) {
                     any = true;
+                    ProfiledCall profiled(c->type().name);
                     std::string err = h->call(*c, b.argument.isNone() ? dynamicArgument : b.argument);
                     if (!err.empty()) scene.contentError(target, "event \"" + b.handler + "\": " + err);
                 }
@@ -670,6 +673,7 @@ void invokeBindings(const std::vector<EventBinding>& bindings, const Value& dyna
         const HandlerInfo* h = c->type().handler(b.handler);
         if (!h) scene.contentError(target, b.component + " has no handler \"" + b.handler + "\"");
         Value arg = b.argument.isNone() && h->hasArgument ? dynamicArgument : b.argument;
+        ProfiledCall profiled(c->type().name);
         std::string err = h->call(*c, arg);
         if (!err.empty()) scene.contentError(target, "handler \"" + b.handler + "\": " + err);
     }
@@ -693,12 +697,13 @@ bool Button::usable() const { return interactable && isActiveAndEnabled(); }
 
 void Button::press() {
     if (!usable()) return;
+    if (holders_++ > 0) return;
     pressed_ = true;
     invokeBindings(onPress);
 }
 
 void Button::release(bool inside) {
-    if (!pressed_) return;
+    if (holders_ == 0 || --holders_ > 0) return;
     pressed_ = false;
     if (!usable()) return;
     invokeBindings(onRelease);
@@ -707,6 +712,10 @@ void Button::release(bool inside) {
 
 void Button::click() {
     if (!usable()) return;
+    if (pressed_) {
+        invokeBindings(onClick);
+        return;
+    }
     press();
     release(true);
 }

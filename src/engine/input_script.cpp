@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 
 namespace plimo {
 
@@ -229,6 +230,7 @@ std::optional<InputScript> parseInputScript(const std::string& text, InputScript
     InputScript script;
     int lineNo = 0;
     size_t start = 0;
+    std::unordered_set<int> fingers;  // held after the events read so far
     try {
         while (start <= text.size()) {
             size_t nl = text.find('\n', start);
@@ -294,6 +296,15 @@ std::optional<InputScript> parseInputScript(const std::string& text, InputScript
                     } else {
                         throw ParseFailure{"unknown touch action " + quoteForMessage(what) +
                                            " (expected down, move or up)"};
+                    }
+                    if (e.kind == Kind::TouchDown && !fingers.contains(e.touchId)) {
+                        if (fingers.size() >= static_cast<size_t>(Input::kMaxTouches))
+                            throw ParseFailure{"touch " + std::to_string(e.touchId) +
+                                               " down: " + std::to_string(Input::kMaxTouches) +
+                                               " fingers are held already, the most a screen reports at once"};
+                        fingers.insert(e.touchId);
+                    } else if (e.kind == Kind::TouchUp) {
+                        fingers.erase(e.touchId);
                     }
                 } else if (w == "click") {
                     e.kind = Kind::Click;
@@ -371,7 +382,8 @@ Input nextInput(const Input& previous, const InputScript::Frame* frame) {
             case Kind::TouchDown:
             case Kind::TouchMove:
                 if (touch != in.touches.end()) touch->position = e.position;
-                else if (e.kind == Kind::TouchDown) in.touches.push_back({e.touchId, e.position});
+                else if (e.kind == Kind::TouchDown && in.touchCount() < Input::kMaxTouches)
+                    in.touches.push_back({e.touchId, e.position});
                 break;
             case Kind::TouchUp:
                 if (touch != in.touches.end()) in.touches.erase(touch);

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/phone/desktop_phone.h"
+#include "engine/store/sqlite_prefs.h"
+
 namespace plimo {
 
 // --- Manifest ----------------------------------------------------------------------
@@ -11,6 +14,9 @@ namespace plimo {
 int Manifest::indexOf(std::string_view name) const {
     for (size_t i = 0; i < scenes.size(); ++i)
         if (scenes[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < scenes.size(); ++i)
+        for (const std::string& alias : scenes[i].aliases)
+            if (alias == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -39,8 +45,18 @@ public:
 
 Runtime::Runtime(RuntimeOptions options)
     : prefs_(options.prefs), phone_(options.phone), logToStderr_(options.logToStderr), screenSize_(options.screenSize) {
+    store_ = dynamic_cast<SqlitePrefs*>(prefs_);
+    if (store_)
+        store_->setAnnouncer([this](const std::string& text) {
+            std::fprintf(stderr, "plimo: %s\n", text.c_str());
+            addNotice(text);
+        });
     if (!phone_) {
-        ownPhone_ = makeDesktopPhone();
+        DesktopPhoneOptions phone = DesktopPhoneOptions::fromEnvironment();
+        phone.store = dynamic_cast<SqlitePrefs*>(prefs_);
+        phone.log = [this](std::string_view line) { log(line); };
+        phone.frame = [this] { return frameCount_; };
+        ownPhone_ = std::make_unique<DesktopPhone>(std::move(phone));
         phone_ = ownPhone_.get();
     }
 }
@@ -49,6 +65,7 @@ Runtime::~Runtime() {
     // Scenes go before the store and phone they were using.
     if (scene_) scene_->teardown();
     scene_.reset();
+    if (store_) store_->setAnnouncer({});  // the store outlives us
 }
 
 int Runtime::resolveIndex(std::string_view name) const { return manifest_.indexOf(name); }
@@ -108,6 +125,8 @@ void Runtime::frame(float dt, const Input& input) {
         fault(e);
     }
     guiClicks_.clear();
+    // Outside the frame: changes the store had to keep waiting are written when it can.
+    if (store_) store_->retryPending();
     if (stopped() && logToStderr_) std::fprintf(stderr, "plimo: %s\n", stopMessage_.c_str());
 }
 

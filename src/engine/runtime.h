@@ -13,16 +13,24 @@
 
 namespace plimo {
 
+class SqlitePrefs;
+
+class DesktopPhone;
+
 /// The scenes of a game in build order; the build index is the position.
 struct Manifest {
     struct Entry {
         std::string name;  ///< scene name, unique in the manifest
         std::string file;  ///< scene file, absolute or relative to the manifest's folder
+        /// Other names that load this scene (the main menu is "menu" and "Menu"); unique among
+        /// all names and aliases. The scene keeps `name`.
+        std::vector<std::string> aliases = {};
     };
     std::string path;          ///< the manifest file itself ("" for one built in code)
     std::vector<Entry> scenes;
     std::string first;         ///< name of the scene the game opens with
 
+    /// The build index of the scene with this exact name or alias; -1 when none has it.
     int indexOf(std::string_view name) const;
     /// The scene file's path resolved against the manifest's folder.
     std::string filePath(int buildIndex) const;
@@ -34,7 +42,9 @@ using SceneBuilder = std::function<void(SceneRuntime& scene, const Manifest& man
 
 struct RuntimeOptions {
     Prefs* prefs = nullptr;            ///< required; owned by the caller
-    Phone* phone = nullptr;            ///< null: desktop stand-ins
+    /// Null: the desktop's phone services, on the store when it is a SqlitePrefs, with the clock
+    /// of PLIMO_NOW (a malformed value throws std::invalid_argument) and PLIMO_REVIEW_FAIL.
+    Phone* phone = nullptr;
     bool logToStderr = false;          ///< write the logic's diagnostic lines to standard error
     Vec2 screenSize{1280, 720};
 };
@@ -102,9 +112,16 @@ public:
     bool hasFocus() const override { return focused_; }
     Prefs& prefs() override { return *prefs_; }
     Phone& phone() override { return *phone_; }
+    /// The desktop's phone services when the runtime made them (no phone was given), else null.
+    DesktopPhone* desktopPhone() const { return ownPhone_.get(); }
     void log(std::string_view line) override;
     bool guiButton(GuiRect rect, std::string_view label) override;
     void quit() override { quit_ = true; }
+
+    /// Messages for the player about the game itself (the store cannot save, ...), in the
+    /// order they came; the window shows each new one for a while.
+    void addNotice(std::string text) { notices_.push_back(std::move(text)); }
+    const std::vector<std::string>& notices() const { return notices_; }
 
 private:
     class AsyncLoad;
@@ -115,7 +132,9 @@ private:
 
     Prefs* prefs_;
     Phone* phone_;
-    std::unique_ptr<Phone> ownPhone_;
+    SqlitePrefs* store_ = nullptr;  // the store when it is the file one: it retries after frames
+    std::vector<std::string> notices_;
+    std::unique_ptr<DesktopPhone> ownPhone_;
     bool logToStderr_;
     Vec2 screenSize_;
     bool focused_ = true;
@@ -137,8 +156,5 @@ private:
     std::vector<GuiButtonRecord> guiThis_;
     std::vector<GuiButtonRecord> guiLast_;
 };
-
-/// Desktop stand-ins for the phone services (notifications and reviews are logged).
-std::unique_ptr<Phone> makeDesktopPhone();
 
 }  // namespace plimo

@@ -380,6 +380,11 @@ void SceneRuntime::deliverContact(Collider& self, Collider& other, bool begin) {
 }
 
 void SceneRuntime::deliverToReceiver(Object& receiver, Collider& self, Collider& other, bool begin) {
+    // Most colliders (a pile of stars, the ground) have no one to tell: nothing is counted for
+    // them, so a heap of overlapping ones costs no bookkeeping here.
+    if (begin && std::none_of(receiver.components_.begin(), receiver.components_.end(),
+                              [](const auto& c) { return asBehaviour(c.get()) != nullptr; }))
+        return;
     Object& otherObject = other.object();
     const PairOfReceiver pair{&receiver, &self, &other};
     const TouchKey touch{&receiver, &otherObject};

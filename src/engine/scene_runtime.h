@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/call_profile.h"
 #include "engine/physics/physics_world.h"
 #include "engine/strings.h"
 #include "engine/ui_input.h"
@@ -128,7 +129,7 @@ private:
     /// sets `returned` when it came back; one left by an exception keeps its place marked.
     struct Calling {
         Calling(SceneRuntime& s, const Behaviour* b, const char* hook)
-            : scene(s), outerBehaviour(s.callingBehaviour_), outerHook(s.callingHook_) {
+            : scene(s), outerBehaviour(s.callingBehaviour_), outerHook(s.callingHook_), profiled(typeName(b)) {
             s.callingBehaviour_ = b;
             s.callingHook_ = hook;
         }
@@ -142,7 +143,12 @@ private:
         SceneRuntime& scene;
         const Behaviour* outerBehaviour;
         const char* outerHook;
+        ProfiledCall profiled;
         bool returned = false;
+        static const std::string& typeName(const Behaviour* b) {
+            static const std::string none;
+            return b ? b->type().name : none;
+        }
     };
     const Behaviour* callingBehaviour_ = nullptr;
     const char* callingHook_ = nullptr;

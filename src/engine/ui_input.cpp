@@ -101,17 +101,30 @@ void UiInput::process(SceneRuntime& scene, const Input& in, Vec2 screen) {
     if (in.buttonDown(0)) down(scene, -1, in.pointer, screen);
     if (in.button(0)) move(-1, in.pointer, screen);
     if (in.buttonUp(0)) up(scene, -1, in.pointer, screen);
-    // Fingers: a new id went down, a missing one went up where it was last seen.
-    for (const Touch& t : in.touches) {
-        bool known = std::any_of(lastTouches_.begin(), lastTouches_.end(), [&](const Touch& l) { return l.id == t.id; });
-        if (!known) down(scene, t.id, t.position, screen);
-        else move(t.id, t.position, screen);
+    // Fingers: a new id went down, a missing one went up where it was last seen (after every
+    // down and move, as before). Both lists are matched by id in one pass; at most
+    // Input::kMaxTouches of the frame's are taken.
+    nowTouches_.assign(in.touches.begin(),
+                       in.touches.begin() + std::min<std::ptrdiff_t>(in.touchCount(), Input::kMaxTouches));
+    auto byId = [](const Touch& a, const Touch& b) { return a.id < b.id; };
+    std::stable_sort(nowTouches_.begin(), nowTouches_.end(), byId);
+    liftedTouches_.clear();
+    size_t i = 0, j = 0;
+    while (i < nowTouches_.size() || j < lastTouches_.size()) {
+        if (j == lastTouches_.size() || (i < nowTouches_.size() && nowTouches_[i].id < lastTouches_[j].id)) {
+            down(scene, nowTouches_[i].id, nowTouches_[i].position, screen);
+            ++i;
+        } else if (i == nowTouches_.size() || lastTouches_[j].id < nowTouches_[i].id) {
+            liftedTouches_.push_back(lastTouches_[j]);
+            ++j;
+        } else {
+            move(nowTouches_[i].id, nowTouches_[i].position, screen);
+            ++i;
+            ++j;
+        }
     }
-    for (const Touch& l : lastTouches_) {
-        bool still = std::any_of(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.id == l.id; });
-        if (!still) up(scene, l.id, l.position, screen);
-    }
-    lastTouches_ = in.touches;
+    for (const Touch& l : liftedTouches_) up(scene, l.id, l.position, screen);
+    lastTouches_.swap(nowTouches_);
 }
 
 }  // namespace plimo

@@ -35,7 +35,8 @@ private:
     void up(SceneRuntime& scene, int pointer, Vec2 pixel, Vec2 screen);
 
     std::vector<Grab> grabs_;
-    std::vector<Touch> lastTouches_;
+    std::vector<Touch> lastTouches_;                 // sorted by id
+    std::vector<Touch> nowTouches_, liftedTouches_;  // reused every frame
 };
 
 }  // namespace plimo

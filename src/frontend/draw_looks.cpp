@@ -329,6 +329,342 @@ void grass(Pen& pen) {
     pen.poly(rectPath({0, 0.455f}, {0.5f, 0.045f}), hex(0x8be05f));
 }
 
+// --- levels 6 and 7: the underground and the darkness ---------------------------------
+
+// A light round a lens, a flame or a lantern's glass: rings of light, fainter outwards.
+void halo(Pen& pen, Vec2 c, float r, Color col) {
+    for (float k : {1.0f, 0.75f, 0.5f}) pen.disc(c, r * k, {col.r, col.g, col.b, col.a * 0.22f});
+}
+
+// Angry eyes looking towards `look` (a unit-ish direction), under brows slanting to the middle.
+void meanEyes(Pen& pen, Vec2 left, Vec2 right, float r, Vec2 look, Color ink, Color iris) {
+    const Color white = hex(0xffffff);
+    for (Vec2 e : {left, right}) {
+        pen.disc(e, {r * 0.85f, r}, white);
+        pen.ring(e, {r * 0.85f, r}, shade(ink, 1.2f), r * 0.18f);
+        pen.disc(e + look * (r * 0.35f), r * 0.48f, iris);
+        pen.disc(e + look * (r * 0.35f) + Vec2{-r * 0.15f, r * 0.2f}, r * 0.16f, white);
+    }
+    const Vec2 mid = (left + right) * 0.5f;
+    for (Vec2 e : {left, right}) {
+        const float side = e.x < mid.x ? -1.0f : 1.0f;
+        pen.line({e + Vec2{side * r * 1.1f, r * 1.45f}, e + Vec2{-side * r * 0.6f, r * 1.05f}}, r * 0.42f, ink);
+    }
+}
+
+// The patrolling enemy: a spiky virus of club-headed spikes, facing right (the renderer mirrors
+// it to walk left).
+void virus(Pen& pen) {
+    const Color body = hex(0x8bc34a), stalk = hex(0x4f7f2a), knob = hex(0xff6f43), ink = hex(0x22301a);
+    for (int i = 0; i < 10; ++i) {
+        const float a = (18.0f + 36.0f * static_cast<float>(i)) * kDegToRad;
+        const Vec2 d{std::cos(a), std::sin(a)};
+        pen.line({d * 0.3f, d * 0.43f}, 0.06f, stalk);
+        pen.shape(ellipsePath(d * 0.445f, {0.055f, 0.055f}, 12), knob, 0.02f);
+    }
+    ballBody(pen, {0.36f, 0.36f}, body);
+    for (Vec2 s : {Vec2{-0.2f, -0.12f}, Vec2{-0.1f, 0.22f}, Vec2{0.12f, -0.24f}, Vec2{-0.24f, 0.1f}})
+        pen.disc(s, {0.05f, 0.04f}, shade(body, 0.82f));
+    meanEyes(pen, {0.02f, 0.06f}, {0.19f, 0.06f}, 0.075f, {1, 0}, ink, hex(0x1b1b1b));
+    // A grin with two teeth, to the right of the middle.
+    pen.shape({{0.0f, -0.1f}, {0.27f, -0.07f}, {0.2f, -0.19f}, {0.06f, -0.2f}}, hex(0x5b1a1a), 0.02f);
+    pen.poly({{0.07f, -0.099f}, {0.12f, -0.097f}, {0.095f, -0.14f}}, hex(0xffffff));
+    pen.poly({{0.16f, -0.09f}, {0.21f, -0.087f}, {0.185f, -0.13f}}, hex(0xffffff));
+}
+
+// The vertical enemy: a cave spider, its thread drawn apart (it runs up out of the box).
+void spider(Pen& pen) {
+    const Color body = hex(0x5e3a7a), leg = hex(0x2b2233), ink = hex(0x1a1320);
+    for (float side : {-1.0f, 1.0f})
+        for (int i = 0; i < 4; ++i) {
+            const float y = 0.12f - 0.1f * static_cast<float>(i);
+            const Vec2 hip{side * 0.18f, y}, knee{side * 0.4f, y + 0.14f - 0.03f * static_cast<float>(i)};
+            const Vec2 foot{side * 0.5f, y - 0.16f - 0.04f * static_cast<float>(i)};
+            pen.line({hip, knee, foot}, 0.045f, leg);
+        }
+    ballBody(pen, {0.3f, 0.32f}, body);
+    pen.line(arcPath({0, 0.05f}, {0.2f, 0.22f}, 60, 120, 8), 0.03f, shade(body, 0.75f));
+    pen.line(arcPath({0, 0.15f}, {0.14f, 0.12f}, 50, 130, 8), 0.03f, shade(body, 0.75f));
+    meanEyes(pen, {-0.1f, 0.0f}, {0.1f, 0.0f}, 0.08f, {0, -1}, ink, hex(0xe53935));
+    for (float side : {-1.0f, 1.0f})
+        pen.shape({{side * 0.02f, -0.17f}, {side * 0.1f, -0.17f}, {side * 0.05f, -0.29f}}, hex(0xf5f0e6), 0.015f);
+}
+
+// The shooting flower: stem, leaves and a petalled head whose face looks left, mouth open on
+// the side its seeds leave from.
+void flower(Pen& pen) {
+    const Color green = hex(0x3d8b37), leaf = hex(0x4caf50), petal = hex(0xe0457b), heart = hex(0xffd54f);
+    pen.line({{0.04f, -0.5f}, {0.07f, -0.3f}, {0.02f, -0.1f}, {0.0f, 0.05f}}, 0.08f, green);
+    pen.shape(rotated(ellipsePath({-0.17f, -0.3f}, {0.17f, 0.06f}, 16), {-0.02f, -0.3f}, 30), leaf, 0.02f);
+    pen.shape(rotated(ellipsePath({0.22f, -0.2f}, {0.17f, 0.06f}, 16), {0.06f, -0.2f}, -30), leaf, 0.02f);
+    const Vec2 c{0.0f, 0.2f};
+    for (int i = 0; i < 9; ++i) {
+        const float deg = 40.0f * static_cast<float>(i);
+        const float a = deg * kDegToRad;
+        const Vec2 at = c + Vec2{std::cos(a), std::sin(a)} * 0.24f;
+        pen.shape(rotated(ellipsePath(at, {0.13f, 0.08f}, 14), at, deg), petal, 0.02f);
+    }
+    pen.shape(ellipsePath(c, {0.22f, 0.2f}, pen.seg(0.22f)), heart, 0.025f);
+    meanEyes(pen, c + Vec2{-0.08f, 0.05f}, c + Vec2{0.07f, 0.05f}, 0.055f, {-1, 0}, hex(0x3a2a10), hex(0x1b1b1b));
+    pen.shape(ellipsePath(c + Vec2{-0.11f, -0.09f}, {0.075f, 0.055f}, 14), hex(0x7a1f2b), 0.015f);
+    pen.disc(c + Vec2{-0.13f, -0.1f}, {0.035f, 0.025f}, hex(0xff8a65));
+}
+
+// The flower's seed: a hot glowing bead.
+void seed(Pen& pen) {
+    halo(pen, {0, 0}, 0.5f, hex(0xff7043, 0.8f));
+    pen.shape(ellipsePath({0, 0}, {0.3f, 0.3f}, pen.seg(0.3f)), hex(0xff5722), 0.04f);
+    pen.disc({0.02f, -0.02f}, 0.17f, hex(0xffab40));
+    pen.disc({-0.09f, 0.1f}, {0.08f, 0.055f}, hex(0xffffff, 0.75f));
+}
+
+// An arrow pointing down, as it hangs in the ceiling's trap.
+void arrow(Pen& pen) {
+    pen.shape(rectPath({0, 0.07f}, {0.09f, 0.3f}), hex(0xa1887f), 0.03f);
+    for (float side : {-1.0f, 1.0f})
+        pen.shape({{side * 0.09f, 0.5f}, {side * 0.46f, 0.46f}, {side * 0.09f, 0.18f}}, hex(0xe53935), 0.025f);
+    pen.line({{0, 0.48f}, {0, 0.22f}}, 0.03f, hex(0x8a5a2b));
+    pen.shape({{-0.46f, -0.2f}, {0.46f, -0.2f}, {0.0f, -0.5f}}, hex(0xb0bec5), 0.03f);
+    pen.line({{-0.3f, -0.22f}, {0.0f, -0.44f}}, 0.035f, hex(0xffffff, 0.6f));
+}
+
+// A round boulder: a lumpy outline, a darker underside, cracks and a glint.
+void boulder(Pen& pen) {
+    const float radii[] = {0.49f, 0.46f, 0.5f, 0.45f, 0.48f, 0.5f, 0.44f, 0.47f, 0.5f, 0.46f, 0.48f};
+    Path rock;
+    for (int i = 0; i < 11; ++i) {
+        const float a = (360.0f * static_cast<float>(i) / 11.0f) * kDegToRad;
+        rock.push_back(Vec2{std::cos(a), std::sin(a)} * radii[i]);
+    }
+    const Color stone = hex(0x8d7b6b);
+    pen.poly(rock, stone);
+    pen.poly(clipTo(rock, rectPath({0, -0.35f}, {0.6f, 0.25f})), shade(stone, 0.8f));
+    pen.line(rock, 0.04f, shade(stone, 0.6f), true);
+    pen.line({{-0.05f, 0.3f}, {0.05f, 0.12f}, {-0.02f, -0.02f}, {0.12f, -0.18f}}, 0.03f, shade(stone, 0.6f));
+    pen.line({{0.05f, 0.12f}, {0.24f, 0.16f}}, 0.025f, shade(stone, 0.6f));
+    pen.disc({-0.2f, 0.22f}, {0.12f, 0.07f}, hex(0xffffff, 0.3f));
+}
+
+// Cave ground: dark earth with stones and a rocky top edge, as high as a share of the height
+// (never of the width), so pieces of different lengths keep one line. The ceiling is the same
+// rock with its edge at the bottom, drawn upright rather than turned, so that it is stamped.
+void caveRock(Pen& pen) {
+    const Color earth = hex(0x4a3628), stoneTop = hex(0x6e5d50);
+    pen.poly(rectPath({0, 0}, {0.5f, 0.5f}), earth);
+    const float a = std::max(aspect(pen.xf), 0.2f);
+    const int cols = std::max(1, static_cast<int>(std::lround(a * 3.0f)));
+    const float cellW = 1.0f / static_cast<float>(cols), cellH = 0.6f / 3.0f;
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < 3; ++r) {
+            if (scatter(c, r, 5) < 0.35f) continue;
+            const float rad = 0.03f + 0.02f * scatter(c, r, 6);
+            const float x = -0.5f + cellW * (static_cast<float>(c) + 0.15f + 0.7f * scatter(c, r, 7));
+            const float y = -0.46f + cellH * (static_cast<float>(r) + 0.15f + 0.7f * scatter(c, r, 8));
+            const Vec2 radius{rad / a, rad * 0.7f};
+            if (std::fabs(x) + radius.x > 0.5f) continue;
+            pen.disc({x, y}, radius, shade(earth, 1.25f));
+        }
+    const int bumps = std::max(2, static_cast<int>(std::lround(a * 2.5f)));
+    Path top{{-0.5f, 0.22f}};
+    for (int i = 0; i <= bumps; ++i) {
+        const float x = -0.5f + static_cast<float>(i) / static_cast<float>(bumps);
+        top.push_back({x, 0.22f - 0.06f * scatter(i, 0, 9)});
+        if (i < bumps) top.push_back({x + 0.5f / static_cast<float>(bumps), 0.28f + 0.04f * scatter(i, 1, 9)});
+    }
+    top.push_back({0.5f, 0.5f});
+    top.push_back({-0.5f, 0.5f});
+    pen.poly(top, stoneTop);
+    pen.poly(rectPath({0, 0.47f}, {0.5f, 0.03f}), hex(0x8c7867));
+}
+
+void caveCeiling(Pen& pen) {
+    Pen flipped = pen;
+    flipped.xf.ay = pen.xf.ay * -1.0f;
+    caveRock(flipped);
+}
+
+// A torch on a cave wall: the stick, its iron cup and the flame; its light is a sprite apart.
+void torch(Pen& pen) {
+    pen.shape({{-0.05f, -0.5f}, {0.05f, -0.5f}, {0.07f, -0.05f}, {-0.07f, -0.05f}}, hex(0x7b5233), 0.03f);
+    pen.shape({{-0.16f, 0.02f}, {0.16f, 0.02f}, {0.1f, -0.1f}, {-0.1f, -0.1f}}, hex(0x5d6670), 0.03f);
+    halo(pen, {0, 0.2f}, 0.45f, hex(0xffb300, 0.7f));
+    pen.poly({{-0.15f, 0.04f}, {0.15f, 0.04f}, {0.1f, 0.25f}, {0.0f, 0.5f}, {-0.08f, 0.3f}}, hex(0xff7a1a));
+    pen.poly({{-0.08f, 0.05f}, {0.08f, 0.05f}, {0.05f, 0.2f}, {0.0f, 0.36f}, {-0.04f, 0.22f}}, hex(0xffd54f));
+    pen.disc({0.0f, 0.1f}, {0.04f, 0.06f}, hex(0xfffde7));
+}
+
+// A laser emitter pointing down: its mounting plate, a striped housing and the red lens.
+void laserEmitter(Pen& pen) {
+    const Color steel = hex(0x5f6b78);
+    pen.shape(rectPath({0, 0.42f}, {0.46f, 0.08f}), shade(steel, 0.7f), 0.02f);
+    pen.shape(roundedRectPath({0, 0.1f}, {0.32f, 0.25f}, 0.08f, 3), steel, 0.03f);
+    for (int i = 0; i < 4; ++i) {
+        const float x = -0.24f + 0.16f * static_cast<float>(i);
+        pen.poly({{x, 0.26f}, {x + 0.08f, 0.26f}, {x + 0.12f, 0.18f}, {x + 0.04f, 0.18f}}, hex(0xffc107));
+    }
+    pen.line({{-0.2f, 0.05f}, {0.2f, 0.05f}}, 0.025f, shade(steel, 0.7f));
+    pen.line({{-0.2f, -0.03f}, {0.2f, -0.03f}}, 0.025f, shade(steel, 0.7f));
+    pen.shape({{-0.18f, -0.15f}, {0.18f, -0.15f}, {0.11f, -0.33f}, {-0.11f, -0.33f}}, shade(steel, 0.6f), 0.02f);
+    halo(pen, {0, -0.38f}, 0.28f, hex(0xff1744, 0.8f));
+    pen.shape(ellipsePath({0, -0.38f}, {0.11f, 0.09f}, 16), hex(0xff1744), 0.02f);
+    pen.disc({-0.03f, -0.36f}, {0.04f, 0.025f}, hex(0xffffff, 0.8f));
+}
+
+// The arm a saw turns on: a plate to fix it by, the arm and the hub.
+void sawMount(Pen& pen) {
+    const Color steel = hex(0x4a525c);
+    pen.shape(rectPath({0, 0.44f}, {0.4f, 0.06f}), steel, 0.02f);
+    pen.shape(rectPath({0, 0.22f}, {0.07f, 0.22f}), shade(steel, 1.2f), 0.02f);
+    pen.shape(ellipsePath({0, 0}, {0.13f, 0.13f}, 16), steel, 0.02f);
+    pen.disc({0, 0}, 0.04f, hex(0xc8ced6));
+    for (float x : {-0.3f, 0.3f}) pen.disc({x, 0.44f}, 0.025f, hex(0xc8ced6));
+}
+
+// A lantern hanging in the dark: a ring, a cap, warm glass and a base.
+void lantern(Pen& pen) {
+    const Color iron = hex(0x37474f);
+    halo(pen, {0, -0.02f}, 0.5f, hex(0xffe082, 0.8f));
+    pen.ring({0, 0.43f}, {0.06f, 0.06f}, iron, 0.03f);
+    pen.shape({{-0.22f, 0.25f}, {0.22f, 0.25f}, {0.08f, 0.37f}, {-0.08f, 0.37f}}, iron, 0.02f);
+    pen.shape(rectPath({0, -0.02f}, {0.17f, 0.25f}), hex(0xffd54f), 0.03f);
+    pen.disc({0, -0.04f}, {0.08f, 0.12f}, hex(0xfffde7));
+    for (float x : {-0.17f, 0.0f, 0.17f}) pen.line({{x, 0.23f}, {x, -0.27f}}, 0.03f, iron);
+    pen.shape(rectPath({0, -0.3f}, {0.22f, 0.05f}), iron, 0.02f);
+}
+
+// --- the clouds and the keep (levels 8 and 9) ----------------------------------------
+
+// A share `f` of the box's height as a line width: widths are in units of the box's mean side,
+// which a long, flat box (a plank, a bank of cloud) makes far larger than its height.
+float ofHeight(const Pen& pen, float f) { return f / std::sqrt(std::max(aspect(pen.xf), 0.05f)); }
+
+// A cloud to stand on: a flat top the ball rolls along, small bumps on it and a row of puffs
+// under it that keep their roundness however wide the cloud is, over a blue-grey shadow.
+void cloudPlatform(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.3f);
+    const int n = std::max(2, static_cast<int>(std::lround(a * 1.4f)));
+    const float step = 1.0f / static_cast<float>(n);
+    const Color shadow = hex(0xb4c9de), white = hex(0xffffff);
+    auto puffs = [&](float y, float r0, float r1, float drop, Color c) {
+        for (int i = 0; i < n; ++i) {
+            const float x = -0.5f + step * (static_cast<float>(i) + 0.5f);
+            const float r = (i % 2 == 0 ? r0 : r1);
+            pen.disc({x, y - drop}, {std::min(r / a, step * 0.8f), r}, c);
+        }
+    };
+    puffs(-0.14f, 0.34f, 0.3f, 0.08f, shadow);
+    puffs(-0.14f, 0.34f, 0.3f, 0.0f, white);
+    const float end = std::min(0.3f / a, 0.25f);
+    pen.poly(rectPath({0, 0.12f}, {0.5f - end, 0.3f}), white);
+    for (float x : {-0.5f + end, 0.5f - end}) pen.disc({x, 0.12f}, {end, 0.3f}, white);
+    for (int i = 1; i < n; ++i) {  // low mounds along the top, between the ends
+        const float x = -0.5f + step * static_cast<float>(i);
+        pen.disc({x, 0.4f}, {std::min(0.22f / a, step * 0.45f), 0.1f}, white);
+    }
+    pen.line({{-0.5f + end, 0.36f}, {0.5f - end, 0.36f}}, ofHeight(pen, 0.05f), hex(0xe3f2fd));
+    pen.line({{-0.5f + end, -0.04f}, {0.5f - end, -0.04f}}, ofHeight(pen, 0.05f), hex(0xdde8f3, 0.6f));
+}
+
+// A heavy storm cloud with a flat, dark belly and a small bolt under it. Drawn light: its
+// sprite tints it, grey at rest and red while it storms.
+void stormCloud(Pen& pen) {
+    const Vec2 puffs[] = {{-0.3f, 0.0f}, {-0.08f, 0.16f}, {0.18f, 0.12f}, {0.34f, -0.02f}, {0.02f, -0.06f}};
+    const float radii[] = {0.2f, 0.26f, 0.24f, 0.17f, 0.26f};
+    const Path bolt{{-0.12f, -0.2f}, {0.02f, -0.2f},   {-0.05f, -0.33f}, {0.06f, -0.33f},
+                    {-0.1f, -0.5f},  {-0.06f, -0.36f}, {-0.16f, -0.36f}};
+    pen.shape(bolt, hex(0xfff176), 0.02f);
+    for (int i = 0; i < 5; ++i) pen.disc(puffs[i] + Vec2{0, -0.05f}, radii[i] + 0.03f, hex(0x8f99a8));
+    for (int i = 0; i < 5; ++i) pen.disc(puffs[i], radii[i], hex(0xe4e8ee));
+    pen.poly(roundedRectPath({0.02f, -0.16f}, {0.42f, 0.08f}, 0.07f, 4), hex(0xaab3c0));
+    pen.disc({-0.1f, 0.26f}, {0.12f, 0.06f}, hex(0xffffff, 0.7f));
+}
+
+// A bolt of lightning from top to bottom of its box, with a glow round a white core.
+void lightning(Pen& pen) {
+    const Path bolt{{-0.05f, 0.5f}, {0.32f, 0.5f},    {0.08f, 0.12f},  {0.34f, 0.12f}, {-0.02f, -0.22f}, {0.2f, -0.22f},
+                    {-0.3f, -0.5f}, {-0.06f, -0.14f}, {-0.3f, -0.14f}, {-0.02f, 0.2f}, {-0.28f, 0.2f}};
+    pen.line(bolt, 0.16f, hex(0xfff59d, 0.35f), true);
+    pen.shape(bolt, hex(0xffeb3b), 0.03f);
+    pen.line({{0.18f, 0.45f}, {0.0f, 0.15f}, {0.16f, 0.15f}, {-0.12f, -0.3f}}, 0.03f, hex(0xffffff, 0.9f));
+}
+
+// A wooden board: grain along its length, a nail at each end.
+void plank(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.3f);
+    const Color wood = hex(0xc98b4e);
+    pen.shape(roundedRectPath({0, 0}, {0.5f, 0.5f}, std::min(0.12f / a, 0.2f), 3), wood, ofHeight(pen, 0.1f));
+    for (float y : {-0.18f, 0.14f})
+        pen.line({{-0.44f, y}, {-0.1f, y + 0.04f}, {0.2f, y - 0.03f}, {0.44f, y}}, ofHeight(pen, 0.05f),
+                 shade(wood, 0.8f));
+    pen.line({{-0.46f, 0.36f}, {0.46f, 0.36f}}, ofHeight(pen, 0.08f), hex(0xffffff, 0.25f));
+    for (float x : {-0.5f + 0.3f / a, 0.5f - 0.3f / a}) pen.disc({x, 0}, {0.12f / a, 0.12f}, hex(0x5d4037));
+}
+
+// A jump pad: a squat purple cushion on a steel foot, two chevrons pointing the way it throws.
+void jumpPad(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.3f);
+    pen.shape({{-0.42f, -0.5f}, {0.42f, -0.5f}, {0.34f, -0.2f}, {-0.34f, -0.2f}}, hex(0x5d6670), 0.025f);
+    Path dome = arcPath({0, -0.22f}, {0.5f, 0.62f}, 0, 180, 24);
+    pen.shape(dome, hex(0xab47bc), 0.03f);
+    pen.disc({-0.18f, 0.2f}, {0.12f, 0.06f}, hex(0xffffff, 0.35f));
+    const float w = std::min(0.16f, 0.28f / a);
+    for (float y : {-0.08f, 0.14f}) pen.line({{-w, y}, {0, y + 0.14f}, {w, y}}, 0.05f, hex(0xfff176));
+}
+
+// A golden key lying along its box: the bow on the left, the bit on the right.
+void key(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.3f);
+    const Color gold = hex(0xffc928), dark = hex(0xb07a00);
+    pen.shape(rectPath({0.12f, 0.0f}, {0.3f, 0.07f}), gold, 0.025f);
+    pen.shape(rectPath({0.32f, -0.17f}, {0.05f, 0.12f}), gold, 0.02f);
+    pen.shape(rectPath({0.18f, -0.14f}, {0.04f, 0.09f}), gold, 0.02f);
+    const Vec2 bow{-0.27f, 0.0f};
+    const float r = std::min(0.23f / a, 0.23f);
+    pen.shape(ellipsePath(bow, {r, 0.42f}, pen.seg(0.3f)), gold, 0.03f);
+    pen.disc(bow, {r * 0.45f, 0.19f}, dark);
+    pen.disc(bow + Vec2{-r * 0.35f, 0.2f}, {r * 0.25f, 0.09f}, hex(0xffffff, 0.55f));
+}
+
+// A wooden door of planks, held by two iron bands with rivets; planks run along its length.
+void door(Pen& pen) {
+    const Color wood = hex(0x8d5a32), iron = hex(0x4a525c);
+    pen.shape(rectPath({0, 0}, {0.5f, 0.5f}), wood, 0.04f);
+    for (float x : {-0.17f, 0.17f}) pen.line({{x, -0.48f}, {x, 0.48f}}, 0.035f, shade(wood, 0.7f));
+    for (float y : {-0.3f, 0.3f}) {
+        pen.shape(rectPath({0, y}, {0.5f, 0.06f}), iron, 0.02f);
+        for (float x : {-0.36f, 0.0f, 0.36f}) pen.disc({x, y}, {0.035f, 0.02f}, hex(0xb0b8c2));
+    }
+    pen.line({{-0.45f, -0.48f}, {-0.45f, 0.48f}}, 0.03f, hex(0xffffff, 0.15f));
+}
+
+// A brass lock plate with its keyhole.
+void keyhole(Pen& pen) {
+    const Color brass = hex(0xd4a636);
+    pen.shape(roundedRectPath({0, 0}, {0.36f, 0.48f}, 0.14f, 4), brass, 0.04f);
+    pen.disc({0, 0.08f}, 0.13f, hex(0x2b1d14));
+    pen.poly({{-0.06f, 0.02f}, {0.06f, 0.02f}, {0.11f, -0.3f}, {-0.11f, -0.3f}}, hex(0x2b1d14));
+    for (float y : {0.38f, -0.38f}) pen.disc({0, y}, 0.035f, shade(brass, 0.6f));
+    pen.disc({-0.18f, 0.3f}, {0.08f, 0.05f}, hex(0xffffff, 0.4f));
+}
+
+// Dressed stone: rows of blocks laid in bond, a row as tall as the box's narrow side allows.
+void stone(Pen& pen) {
+    const float a = std::max(aspect(pen.xf), 0.05f);
+    const Color block = hex(0xa7a29a), mortar = hex(0x6f6a63);
+    pen.shape(rectPath({0, 0}, {0.5f, 0.5f}), block, 0.03f);
+    const int rows = std::max(2, static_cast<int>(std::lround(5.0f / std::sqrt(a))));
+    const float rh = 1.0f / static_cast<float>(rows);
+    const float bw = std::min(1.0f, 2.0f * rh / a);  // a block twice as long as it is high
+    const float lw = 0.025f;
+    for (int r = 0; r < rows; ++r) {
+        const float y0 = -0.5f + rh * static_cast<float>(r);
+        if (r > 0) pen.line({{-0.5f, y0}, {0.5f, y0}}, lw, mortar);
+        const float shift = (r % 2 == 0) ? 0.0f : bw * 0.5f;
+        for (float x = -0.5f + shift + bw; x < 0.499f; x += bw) pen.line({{x, y0}, {x, y0 + rh}}, lw, mortar);
+        pen.line({{-0.48f, y0 + rh * 0.8f}, {0.48f, y0 + rh * 0.8f}}, lw * 0.6f, hex(0xffffff, 0.12f));
+    }
+}
+
 // --- levels 10 to 12: the balloon craft and the two bosses ------------------------
 
 // A party balloon on its string: the round body up top with a knot under it, a highlight up
@@ -508,6 +844,29 @@ const LookDrawing kLookDrawings[] = {
     {"water", [](Pen& p, bool, float t) { water(p, t); }, true, waterStill},
     {"crate", [](Pen& p, bool, float) { crate(p); }},
     {"grass", [](Pen& p, bool, float) { grass(p); }},
+    // Levels 6 and 7: the underground and the darkness.
+    {"virus", [](Pen& p, bool, float) { virus(p); }},
+    {"spider", [](Pen& p, bool, float) { spider(p); }},
+    {"flower", [](Pen& p, bool, float) { flower(p); }},
+    {"seed", [](Pen& p, bool, float) { seed(p); }},
+    {"arrow", [](Pen& p, bool, float) { arrow(p); }},
+    {"boulder", [](Pen& p, bool, float) { boulder(p); }},
+    {"cave-rock", [](Pen& p, bool, float) { caveRock(p); }},
+    {"cave-ceiling", [](Pen& p, bool, float) { caveCeiling(p); }},
+    {"torch", [](Pen& p, bool, float) { torch(p); }},
+    {"laser-emitter", [](Pen& p, bool, float) { laserEmitter(p); }},
+    {"saw-mount", [](Pen& p, bool, float) { sawMount(p); }},
+    {"lantern", [](Pen& p, bool, float) { lantern(p); }},
+    // The clouds (level 8) and the keep (level 9).
+    {"cloud-platform", [](Pen& p, bool, float) { cloudPlatform(p); }},
+    {"storm-cloud", [](Pen& p, bool, float) { stormCloud(p); }},
+    {"lightning", [](Pen& p, bool, float) { lightning(p); }},
+    {"plank", [](Pen& p, bool, float) { plank(p); }},
+    {"jump-pad", [](Pen& p, bool, float) { jumpPad(p); }},
+    {"key", [](Pen& p, bool, float) { key(p); }},
+    {"door", [](Pen& p, bool, float) { door(p); }},
+    {"keyhole", [](Pen& p, bool, float) { keyhole(p); }},
+    {"stone", [](Pen& p, bool, float) { stone(p); }},
     // Levels 10 to 12: the balloon craft and the two bosses.
     {"balloon", [](Pen& p, bool, float) { balloon(p); }},
     {"basket", [](Pen& p, bool, float) { basket(p); }},

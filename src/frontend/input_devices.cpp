@@ -1,5 +1,7 @@
 #include "frontend/input_devices.h"
 
+#include <bitset>
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -164,13 +166,13 @@ void InputDevices::handle(const SDL_Event& ev) {
                 if (it != fingers_.end()) {
                     e.kind = Kind::TouchMove;
                 } else {
+                    // A finger beyond what a phone reports is not seen at all, its lift neither.
+                    if (fingers_.size() >= static_cast<size_t>(Input::kMaxTouches)) return;
                     // The smallest id not in use: ids stay small and are reused once a finger lifts.
+                    std::bitset<Input::kMaxTouches> used;
+                    for (const auto& [f, id] : fingers_) used.set(static_cast<size_t>(id));
                     int id = 0;
-                    for (bool taken = true; taken; ) {
-                        taken = false;
-                        for (const auto& [f, used] : fingers_)
-                            if (used == id) { taken = true; ++id; break; }
-                    }
+                    while (used.test(static_cast<size_t>(id))) ++id;
                     it = fingers_.emplace(finger, id).first;
                     e.kind = Kind::TouchDown;
                 }

@@ -297,12 +297,13 @@ void drawTrail(WorldPass& w, const Component& c) {
 void drawBeam(WorldPass& w, const Component& c) {
     const auto& l = static_cast<const LineDrawer&>(c);
     if (!l.shown || l.points.size() < 2) return;
-    Vec2 a = w.view.toPixel(l.worldPoint(0).xy()), b = w.view.toPixel(l.worldPoint(1).xy());
+    Path path;
+    path.reserve(l.points.size());
+    for (size_t i = 0; i < l.points.size(); ++i) path.push_back(w.view.toPixel(l.worldPoint(static_cast<int>(i)).xy()));
     float width = std::max(l.width * w.view.pixelsPerUnit, 1.0f);
-    Color glow{l.color.r, l.color.g, l.color.b, l.color.a * 0.25f};
-    w.paint.stroke({a, b}, width * 2.6f, glow, false);
-    w.paint.stroke({a, b}, width, l.color, false);
-    w.paint.stroke({a, b}, std::max(width * 0.35f, 1.0f), draw::shade(l.color, 1.6f), false);
+    if (l.glow) w.paint.stroke(path, width * 2.6f, {l.color.r, l.color.g, l.color.b, l.color.a * 0.25f}, false);
+    w.paint.stroke(path, width, l.color, false);
+    w.paint.stroke(path, std::max(width * 0.35f, 1.0f), draw::shade(l.color, 1.6f), false);
 }
 
 void drawParticleEffect(WorldPass& w, const Component& c) {

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/input_script.h"
+#include "engine/phone/desktop_phone.h"
 #include "engine/scene_runtime.h"
 #include "frontend/audio.h"
 #include "frontend/input_devices.h"
@@ -125,6 +127,62 @@ private:
     std::vector<std::string> lines_;
     double since_ = 0, update_ = 0, draw_ = 0;
     double frames_ = 0;
+};
+
+// Messages about the game itself (the store cannot save, ...): each new one of the runtime's is
+// shown for a while at the bottom of the window, over a dark box, in text sized to the window
+// and made smaller (or cut in the middle) until it fits its width.
+class NoticeBanner {
+public:
+    explicit NoticeBanner(SDL_Renderer* target) : target_(target) {}
+
+    void draw(const Runtime& runtime, Vec2 pixels, double now) {
+        const auto& all = runtime.notices();
+        if (seen_ < all.size() && (!shownSince_ || now - *shownSince_ >= kShowSeconds)) {
+            current_ = all[seen_++];
+            shownSince_ = now;
+        }
+        if (!shownSince_ || now - *shownSince_ >= kShowSeconds) return;
+        if (!text_) text_ = std::make_unique<TextCache>(target_);
+        float shorter = std::min(pixels.x, pixels.y);
+        const float room = pixels.x * 0.94f;
+        int size = std::clamp(static_cast<int>(std::lround(shorter / 36.0f)), 12, 36);
+        std::string line = current_;
+        while (size > 12 && text_->measure(line, size, false).x > room) --size;
+        // Still too wide: the middle goes, so that the start and the end can be read.
+        while (line.size() > 8 && text_->measure(line, size, false).x > room) {
+            size_t mid = line.size() / 2;
+            size_t from = mid - 2;
+            while (from > 0 && (static_cast<unsigned char>(line[from]) & 0xC0) == 0x80) --from;
+            size_t to = mid + 2;
+            while (to < line.size() && (static_cast<unsigned char>(line[to]) & 0xC0) == 0x80) ++to;
+            std::string cut = line.substr(0, from) + "\u2026" + line.substr(to);
+            if (cut.size() >= line.size()) break;
+            line = std::move(cut);
+        }
+        Vec2 m = text_->measure(line, size, false);
+        float pad = static_cast<float>(size) / 2.0f;
+        SDL_FRect box{(pixels.x - m.x) / 2 - pad, pixels.y - m.y - 3 * pad, m.x + 2 * pad, m.y + pad};
+        SDL_BlendMode before = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(target_, &before);
+        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(target_, 20, 20, 20, 220);
+        SDL_RenderFillRectF(target_, &box);
+        SDL_SetRenderDrawBlendMode(target_, before);
+        TextCache::Style style;
+        style.pixelSize = size;
+        style.color = Color(1.0f, 0.92f, 0.6f, 1.0f);
+        text_->draw(line, style, box.x + pad, box.y + pad / 2, m.x, m.y, TextCache::Align::Left);
+    }
+
+private:
+    static constexpr double kShowSeconds = 8.0;
+
+    SDL_Renderer* target_;
+    std::unique_ptr<TextCache> text_;
+    size_t seen_ = 0;
+    std::string current_;
+    std::optional<double> shownSince_;
 };
 
 // Nearest rank: the smallest value with at least `p` of the values at or below it.
@@ -239,6 +297,13 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
         SDL_Quit();
         return 1;
     }
+    // Links the game opens (its store page) go to the desktop's handler while the window runs.
+    if (DesktopPhone* phone = runtime.desktopPhone())
+        phone->setLinkOpener([](std::string_view url, std::string& error) {
+            if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
+            error = SDL_GetError();
+            return false;
+        });
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(target, &info);
     bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -253,6 +318,7 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
         InputScript recording;
         StatsOverlay overlay(target);
         if (options.stats) overlay.show();
+        NoticeBanner banner(target);
         std::vector<FrameTime> times;  // every frame's, for the summary
         auto secondsBetween = [&](Uint64 from, Uint64 to) {
             return static_cast<double>(to - from) / static_cast<double>(frequency);
@@ -351,6 +417,7 @@ int playInWindow(Runtime& runtime, const WindowOptions& options) {
             const SceneRuntime* shown = runtime.scene();
             overlay.add(secondsBetween(playStart, frameStart), time, shown ? shown->allObjects().size() : 0);
             overlay.draw(pixels);
+            banner.draw(runtime, pixels, secondsBetween(playStart, frameStart));
             if (options.afterDraw) options.afterDraw(frame, target);
             SDL_RenderPresent(target);
             if (runtime.quitRequested()) break;

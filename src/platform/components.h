@@ -137,17 +137,19 @@ private:
     std::uint32_t playSerial_ = 0;
 };
 
-/// A straight beam between two points.
+/// A line through its points, joined at each corner: a beam between two points, or a polyline
+/// (a drawn rope). Fewer than two points draw nothing.
 class LineDrawer : public Component {
 public:
     static constexpr const char* kType = "line";
     static void declare(Declaration<LineDrawer>& d);
 
-    std::vector<Vec3> points{{0, 0, 0}, {1, 0, 0}};  ///< two points
+    std::vector<Vec3> points{{0, 0, 0}, {1, 0, 0}};  ///< the points in order; default two, 1 apart along x
     bool worldSpace = true;         ///< false: points are in the object's local space
     bool shown = true;
     float width = 0.1f;             ///< world units
     Color color = Color::red();
+    bool glow = true;  ///< a soft halo around the line, as a beam has; default on
 
     void setPoint(int index, Vec3 p);
     /// The points in world space.
@@ -354,17 +356,19 @@ public:
     std::vector<EventBinding> onPress;
     std::vector<EventBinding> onRelease;
 
-    /// The pointer went down on the button: press handlers (when interactable and active).
+    /// A pointer or finger went down on the button: press handlers (when interactable and
+    /// active) for the first one; the button stays pressed while any of them holds it.
     void press();
-    /// The pointer went up: release handlers; `inside` also clicks.
+    /// One of them went up: release handlers when it was the last; `inside` also clicks.
     void release(bool inside);
-    /// A whole click: press, release inside, click handlers.
+    /// A whole click: press, release inside, click handlers (only the click while held).
     void click();
     bool pressed() const { return pressed_; }
 
 private:
     bool usable() const;
     bool pressed_ = false;
+    int holders_ = 0;
 };
 
 }  // namespace plimo

@@ -30,6 +30,8 @@ struct Touch {
 
 struct Input {
     static constexpr int kPointerButtons = 3;  ///< 0 left, 1 right, 2 middle
+    /// Fingers held at once, as phones report them: a finger beyond these is not seen.
+    static constexpr int kMaxTouches = 10;
 
     std::bitset<static_cast<size_t>(Key::Count)> held;   ///< down during this frame
     std::bitset<static_cast<size_t>(Key::Count)> wentDown;  ///< pressed since the last frame
@@ -40,7 +42,7 @@ struct Input {
     bool pointerDown[kPointerButtons] = {false, false, false};
     bool pointerUp[kPointerButtons] = {false, false, false};
 
-    std::vector<Touch> touches;  ///< fingers on the screen this frame
+    std::vector<Touch> touches;  ///< fingers on the screen this frame, at most kMaxTouches
 
     bool key(Key k) const { return held[static_cast<size_t>(k)]; }
     bool keyDown(Key k) const { return wentDown[static_cast<size_t>(k)]; }

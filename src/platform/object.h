@@ -41,6 +41,9 @@ public:
     void setLayer(int layer);
     /// Slash-separated names from the scene root, e.g. "Canvas/PausePanel/Restart".
     std::string path() const;
+    /// Unique in its scene and never given to another object, also after this one is destroyed:
+    /// a key that outlives the object (its address may be reused).
+    std::uint64_t instanceId() const { return id_; }
 
     Scene& scene() const;
 

@@ -20,8 +20,9 @@ struct Notification {
     std::string text;
     std::string smallIcon;
     std::string largeIcon;
-    std::int64_t fireTime = 0;        ///< local time, seconds since the epoch
-    std::int64_t repeatInterval = 0;  ///< seconds; 0 means once
+    /// Local wall-clock time, in the seconds of Phone::localTime; default 0.
+    std::int64_t fireTime = 0;
+    std::int64_t repeatInterval = 0;  ///< seconds; default 0, which means once
 };
 
 enum class NotificationStatus { Unavailable = -1, Unknown = 0, Scheduled = 1, Delivered = 2 };
@@ -63,6 +64,10 @@ public:
     /// "Turkish", "English", ... (English names of languages).
     virtual std::string systemLanguage() const = 0;
     virtual void openLink(std::string_view url) = 0;
+    /// The phone's local wall-clock time now, as seconds since 1970-01-01 00:00:00 counted on the
+    /// local calendar with no time zone (a date's midnight is a multiple of 86400), so that date
+    /// arithmetic needs no zone rules.
+    virtual std::int64_t localTime() const = 0;
 };
 
 }  // namespace plimo

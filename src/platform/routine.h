@@ -76,6 +76,8 @@ inline detail::WaitAwaiter wait(double seconds) { return {Routine::promise_type:
 /// Wait for the routine phase of the next frame (runs while paused too).
 inline detail::WaitAwaiter nextFrame() { return {Routine::promise_type::Wait::NextFrame, 0.0, {}}; }
 /// Wait until `condition` holds; it is polled once per frame, in the routine phase.
+/// Name a capturing lambda before awaiting it (`auto ready = [x] {...}; co_await until(ready);`):
+/// g++ 12 destroys a capturing lambda written inside the co_await expression twice.
 inline detail::WaitAwaiter until(std::function<bool()> condition) {
     return {Routine::promise_type::Wait::Until, 0.0, std::move(condition)};
 }

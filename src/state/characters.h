@@ -19,6 +19,7 @@ struct Character {
     bool tinted;                  ///< whether the explosion takes `tint`; else the content's colour
     Color tint;
     std::string_view ownedKey;    ///< int store key that is 1 when owned; empty: always owned
+    int priceIndex;               ///< entry of the shop's price list; -1: no price (always owned)
 };
 
 namespace characters {
@@ -30,7 +31,8 @@ inline constexpr std::string_view Football = "Football";
 inline constexpr std::string_view Quillo = "Quillo";  ///< the yellow-headed ball
 inline constexpr std::string_view Lemon = "Lemon";
 
-/// In look-index order; the first row is the fallback for any other text.
+/// In look-index order, which is also the order of the main menu's character pictures; the
+/// first row is the fallback for any other text.
 extern const std::array<Character, 6> kAll;
 
 /// The row of `id`; any unlisted text, the empty one included, gives "Orange". The others are

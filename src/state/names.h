@@ -12,6 +12,10 @@ inline constexpr std::string_view MenuSceneCapital = "Menu";  ///< loaded by the
 inline constexpr std::string_view StartScene = "giris";      ///< the start-up scene
 inline constexpr std::string_view RopeDemoScene = "1";       ///< the second controller's scene
 
+// The game's store page: the link's prefix and the game's application id.
+inline constexpr std::string_view StorePageLink = "market://details?id=";
+inline constexpr std::string_view AppId = "com.plimo.game";
+
 // Objects looked up by name.
 inline constexpr std::string_view Player = "Player";
 inline constexpr std::string_view MainCamera = "Main Camera";
@@ -34,6 +38,8 @@ inline constexpr std::string_view restart = "restart";  ///< the failure panel's
 inline constexpr std::string_view StartPoint = "StartPoint";  ///< a checkpoint that never counts
 inline constexpr std::string_view dragger = "dragger";
 inline constexpr std::string_view ChainsHolder = "Chains Holder";
+inline constexpr std::string_view AvailableChainsHolder =
+    "Available Chains Holder";                              ///< the rope builder's pool of links
 inline constexpr std::string_view AlwaysContinue = "Dolu";  ///< checkName of balloon and boss levels
 
 // Children looked up under a known object.

@@ -2,6 +2,7 @@
 // command line's --set and the dump agree on.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/prefs.h"
@@ -52,6 +53,9 @@ constexpr bool isLocketKey(std::string_view key) {
         if (c < '0' || c > '9') return false;
     return true;
 }
+
+/// The locket key of level `level`.
+inline std::string locket(int level) { return std::to_string(level); }
 
 /// The kind of a key the game knows (named keys and locket keys), or nothing.
 constexpr const KeyInfo* find(std::string_view key) {

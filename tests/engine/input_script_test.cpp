@@ -139,6 +139,12 @@ TEST(InputScriptParse, BadScriptsNameTheLineAndTheFault) {
         {"frame 1 touch 1 wiggle 3 4", 1, "unknown touch action \"wiggle\""},
         {"frame 1 touch 1", 1, "missing \"down\", \"move\" or \"up\""},
         {"frame 1 touch 1 down 5", 1, "missing touch y"},
+        // Ten fingers at once at most; an eleventh is refused on the line that puts it down.
+        {"frame 1 touch 0 down 0 0; touch 1 down 0 0; touch 2 down 0 0; touch 3 down 0 0; touch 4 down 0 0\n"
+         "frame 2 touch 5 down 0 0; touch 6 down 0 0; touch 7 down 0 0; touch 8 down 0 0; touch 9 down 0 0\n"
+         "frame 3 touch 9 down 1 1; touch 0 move 2 2\n"
+         "frame 4 touch 10 down 0 0",
+         4, "touch 10 down: 10 fingers are held already"},
         {"frame 1 gui \"open", 1, "not closed"},
         {"frame 1 gui \"a\"b", 1, "expected a space after the quoted text"},
         {"frame 1 gui \"a\\nb\"", 1, "unknown escape \\n"},
@@ -294,6 +300,19 @@ TEST(InputScriptNextInput, PointerButtonsHaveEdgesAndThePositionStays) {
     EXPECT_FALSE(in[4].buttonUp(1));
     EXPECT_FALSE(in[4].buttonUp(0));
     EXPECT_EQ(in[4].pointer, Vec2(650, 360));
+}
+
+TEST(InputScriptParse, TenFingersFitAndALiftedOneMakesRoom) {
+    std::string text = "frame 1";
+    for (int i = 0; i < 10; ++i) text += " touch " + std::to_string(i) + " down 0 0;";
+    text += "\nframe 2 touch 3 up; touch 42 down 5 5\n";
+    InputScriptError err;
+    auto s = parseInputScript(text, err);
+    ASSERT_TRUE(s.has_value()) << err.message;
+    auto in = inputsOf(*s, 2);
+    EXPECT_EQ(in[0].touchCount(), 10);
+    EXPECT_EQ(in[1].touchCount(), 10);
+    EXPECT_EQ(in[1].touches.back().id, 42);
 }
 
 TEST(InputScriptNextInput, TouchesStayUntilTheirUp) {

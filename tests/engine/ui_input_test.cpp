@@ -157,5 +157,27 @@ TEST(UiInput, TwoFingersHoldAPadAndTapJumpAtOnceOnAWideScreen) {
     EXPECT_EQ(u.left->ups, 1);
 }
 
+TEST(UiInput, AFloodOfFingersReachesOnlyTheFirstTenAndEveryLiftIsSeen) {
+    UiScene u;
+    // 5,000 fingers arrive in one frame: ten on empty canvas first, the rest on the jump button.
+    Input in;
+    for (int i = 0; i < 5000; ++i) in.touches.push_back(Touch{i, i < 10 ? Vec2(400, 300) : Vec2(1152, 108)});
+    u.h.frame(in);
+    EXPECT_EQ(u.jump->downs, 0);
+    // Those ten lift; of the rest, the first ten are taken: the button is pressed once, and
+    // stays pressed until the last of its ten fingers lifts.
+    in.touches.erase(in.touches.begin(), in.touches.begin() + 10);
+    u.h.frame(in);
+    EXPECT_EQ(u.jump->downs, 1);
+    in.touches.resize(1);
+    u.h.frame(in);
+    EXPECT_EQ(u.jump->ups, 0);
+    in.touches.clear();
+    u.h.frame(in);
+    EXPECT_EQ(u.jump->ups, 1);
+    EXPECT_EQ(u.jump->clicks, 1);
+    EXPECT_FALSE(u.h.runtime.stopped()) << u.h.runtime.stopMessage();
+}
+
 }  // namespace
 }  // namespace plimo

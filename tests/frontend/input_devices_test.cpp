@@ -209,6 +209,32 @@ TEST(InputDevices, FingersGetSmallStableIdsInPixels) {
     });
 }
 
+TEST(InputDevices, AnEleventhFingerIsNotSeenNorItsLift) {
+    runSteps({
+        {"eleven down",
+         [](InputDevices& d) {
+             for (SDL_FingerID f = 100; f <= 110; ++f) d.handle(finger(SDL_FINGERDOWN, f, 0.5f, 0.5f));
+         },
+         [](const Input& in) {
+             ASSERT_EQ(in.touchCount(), Input::kMaxTouches);
+             EXPECT_EQ(in.touches.back().id, 9);
+         }},
+        {"the eleventh moves and lifts, one of the ten lifts",
+         [](InputDevices& d) {
+             d.handle(finger(SDL_FINGERMOTION, 110, 0.1f, 0.1f));
+             d.handle(finger(SDL_FINGERUP, 110, 0.1f, 0.1f));
+             d.handle(finger(SDL_FINGERUP, 104, 0.5f, 0.5f));
+         },
+         [](const Input& in) { EXPECT_EQ(in.touchCount(), Input::kMaxTouches - 1); }},
+        {"a new finger fits again and takes the freed id",
+         [](InputDevices& d) { d.handle(finger(SDL_FINGERDOWN, 111, 0.2f, 0.2f)); },
+         [](const Input& in) {
+             ASSERT_EQ(in.touchCount(), Input::kMaxTouches);
+             EXPECT_EQ(in.touches.back().id, 4);
+         }},
+    });
+}
+
 TEST(InputDevices, GamepadsActAsArrowsSpaceAndEscapeCombinedWithTheKeyboard) {
     const SDL_JoystickID pad = 3, other = 8;
     const int deep = 30000, slight = InputDevices::kStickDeadZone - 1;

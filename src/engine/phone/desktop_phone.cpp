@@ -1,89 +1,97 @@
-// Desktop stand-ins for the phone services: reminders and review requests are kept in
-// memory and written to the log, the system language comes from the locale, links are
-// opened with the desktop's opener.
-#include <sys/wait.h>
-#include <spawn.h>
-#include <unistd.h>
+#include "engine/phone/desktop_phone.h"
 
 #include <cstdlib>
-#include <cstdio>
-#include <map>
-#include <string>
-
-#include "engine/runtime.h"
-
-extern char** environ;
+#include <stdexcept>
 
 namespace plimo {
+
 namespace {
 
-class DesktopNotifications final : public NotificationService {
+// What the store's review service answers when it cannot be reached.
+constexpr int kReviewUnavailable = -1;
+
+/// Completes once the frame count has moved past the one it was asked in.
+class FrameOperation final : public AsyncOperation {
 public:
-    void cancelAllDisplayed() override {
-        for (auto& [id, st] : status_)
-            if (st == NotificationStatus::Delivered) st = NotificationStatus::Unknown;
-    }
-    void registerChannel(const NotificationChannel& channel) override { channels_[channel.id] = channel; }
-    int schedule(const Notification& n, std::string_view channelId) override {
-        int id = nextId_++;
-        status_[id] = channels_.count(std::string(channelId)) ? NotificationStatus::Scheduled : NotificationStatus::Unavailable;
-        std::fprintf(stderr, "plimo: reminder scheduled: \"%s\" at %lld\n", n.title.c_str(),
-                     static_cast<long long>(n.fireTime));
-        return id;
-    }
-    NotificationStatus status(int id) const override {
-        auto it = status_.find(id);
-        return it == status_.end() ? NotificationStatus::Unknown : it->second;
-    }
-    void cancel(int id) override { status_.erase(id); }
-    void cancelAllScheduled() override { status_.clear(); }
+    FrameOperation(std::function<long()> frame, int error)
+        : frame_(std::move(frame)), askedAt_(frame_ ? frame_() : 0), error_(error) {}
+    bool done() const override { return !frame_ || frame_() > askedAt_; }
+    int error() const override { return done() ? error_ : 0; }
 
 private:
-    std::map<std::string, NotificationChannel> channels_;
-    std::map<int, NotificationStatus> status_;
-    int nextId_ = 1;
-};
-
-class DoneOperation final : public AsyncOperation {
-public:
-    bool done() const override { return true; }
-    int error() const override { return 0; }
+    std::function<long()> frame_;
+    long askedAt_;
+    int error_;
 };
 
 class DesktopReview final : public ReviewService {
 public:
-    std::shared_ptr<AsyncOperation> requestReview() override { return std::make_shared<DoneOperation>(); }
-    std::shared_ptr<AsyncOperation> launchReview(const AsyncOperation&) override {
-        return std::make_shared<DoneOperation>();
-    }
-};
+    DesktopReview(const DesktopPhoneOptions& options, std::function<void(const std::string&)> say)
+        : options_(options), say_(std::move(say)) {}
 
-class DesktopPhone final : public Phone {
-public:
-    NotificationService& notifications() override { return notifications_; }
-    std::unique_ptr<ReviewService> reviewService() override { return std::make_unique<DesktopReview>(); }
-    std::string systemLanguage() const override {
-        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* v = std::getenv(var);
-            if (v && *v) return std::string(v).rfind("tr", 0) == 0 ? "Turkish" : "English";
-        }
-        return "English";
+    std::shared_ptr<AsyncOperation> requestReview() override {
+        say_("review: ticket requested");
+        if (options_.reviewFails)
+            say_("review: the store answers with error " + std::to_string(kReviewUnavailable) +
+                 " (PLIMO_REVIEW_FAIL=1)");
+        return std::make_shared<FrameOperation>(options_.frame, options_.reviewFails ? kReviewUnavailable : 0);
     }
-    void openLink(std::string_view url) override {
-        // The URL goes to the opener as one argument, never through a shell.
-        std::string u(url);
-        char* argv[] = {const_cast<char*>("xdg-open"), u.data(), nullptr};
-        pid_t pid;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-            std::fprintf(stderr, "plimo: cannot open %s\n", u.c_str());
+    std::shared_ptr<AsyncOperation> launchReview(const AsyncOperation&) override {
+        say_("review: flow launched");
+        return std::make_shared<FrameOperation>(options_.frame, 0);
     }
 
 private:
-    DesktopNotifications notifications_;
+    const DesktopPhoneOptions& options_;
+    std::function<void(const std::string&)> say_;
 };
 
 }  // namespace
 
-std::unique_ptr<Phone> makeDesktopPhone() { return std::make_unique<DesktopPhone>(); }
+DesktopPhoneOptions DesktopPhoneOptions::fromEnvironment() {
+    DesktopPhoneOptions o;
+    std::string error;
+    std::optional<PhoneClock> clock = PhoneClock::fromEnvironment(error);
+    if (!clock) throw std::invalid_argument(error);
+    o.clock = *clock;
+    const char* fail = std::getenv("PLIMO_REVIEW_FAIL");
+    o.reviewFails = fail && std::string_view(fail) == "1";
+    return o;
+}
+
+DesktopPhone::DesktopPhone(DesktopPhoneOptions options)
+    : options_(std::move(options)),
+      notifications_(
+          options_.store, [this] { return options_.clock.now(); },
+          [this](std::string_view line) { say(std::string(line)); }) {}
+
+void DesktopPhone::say(const std::string& line) const {
+    if (options_.log) options_.log(line);
+}
+
+std::unique_ptr<ReviewService> DesktopPhone::reviewService() {
+    return std::make_unique<DesktopReview>(options_, [this](const std::string& line) { say(line); });
+}
+
+std::string DesktopPhone::systemLanguage() const {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return std::string_view(v).starts_with("tr") ? "Turkish" : "English";
+    }
+    return "English";
+}
+
+void DesktopPhone::openLink(std::string_view url) {
+    if (!opener_) {
+        say("link: " + std::string(url) + " (no window to open it from)");
+        return;
+    }
+    std::string error;
+    if (opener_(url, error)) {
+        say("link: opened " + std::string(url));
+    } else {
+        say("link: cannot open " + std::string(url) + (error.empty() ? std::string() : ": " + error));
+    }
+}
 
 }  // namespace plimo

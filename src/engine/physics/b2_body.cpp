@@ -24,7 +24,9 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 B2Body::B2Body(B2World& world) : world_(world) { wantsTransformEvents = true; }
 
 // onDetach has taken the Box2D body down by now.
-B2Body::~B2Body() = default;
+B2Body::~B2Body() {
+    if (syncQueued) world_.dropSync(this);
+}
 
 bool B2Body::shouldRun() const { return enabled() && object().activeInHierarchy() && !object().destroyed(); }
 
@@ -63,6 +65,10 @@ void B2Body::onAttach() {
 
 void B2Body::onDetach() {
     gone_ = true;
+    if (syncQueued) {
+        syncQueued = false;
+        world_.dropSync(this);
+    }
     if (!body_) return;
     world_.bodyGone(*this);
     // Every collider we own, fixtures or not (an edge of one point has none).
@@ -122,6 +128,10 @@ float B2Body::headingOf(const Object& o) {
 }
 
 void B2Body::onTransformChanged() {
+    if (body_) world_.queueSync(*this);
+}
+
+void B2Body::syncTransform() {
     if (!body_) return;
     Object& o = object();
     body_->SetTransform(plimo::toB2(o.position().xy()), headingOf(o));
@@ -149,6 +159,7 @@ void B2Body::setBodyType(BodyType type) {
     type_ = type;
     wakeOnContact = false;
     if (!body_) return;
+    world_.syncTransforms();  // Box2D's pose is kept below: it must be the object's
     std::vector<ColliderCore*> cs = colliders();
     for (ColliderCore* c : cs) world_.softReset(*c);
     {
@@ -241,14 +252,23 @@ void B2Body::setContinuous(bool on) {
     if (body_) body_->SetBullet(on);
 }
 
-bool B2Body::awake() const { return body_ && body_->IsAwake(); }
+bool B2Body::awake() const {
+    if (syncQueued) world_.syncTransforms();  // a move wakes it
+    return body_ && body_->IsAwake();
+}
 
 void B2Body::wake() {
     if (body_) body_->SetAwake(true);
 }
 
-Vec2 B2Body::position() const { return body_ ? fromB2(body_->GetPosition()) : object().position().xy(); }
+Vec2 B2Body::position() const {
+    if (syncQueued) world_.syncTransforms();
+    return body_ ? fromB2(body_->GetPosition()) : object().position().xy();
+}
 
-float B2Body::angle() const { return body_ ? body_->GetAngle() * kRadToDeg : angleOf(object()); }
+float B2Body::angle() const {
+    if (syncQueued) world_.syncTransforms();
+    return body_ ? body_->GetAngle() * kRadToDeg : angleOf(object());
+}
 
 }  // namespace plimo

@@ -37,7 +37,9 @@ b2Vec2 Placement::apply(Vec2 local) const {
 ColliderCore::ColliderCore(B2World& world) : world_(world), id_(world.newColliderId()) {}
 
 // onDetach has taken the fixtures down by now.
-ColliderCore::~ColliderCore() = default;
+ColliderCore::~ColliderCore() {
+    if (syncQueued) world_.dropSync(this);
+}
 
 bool ColliderCore::wantsFixtures() const {
     const Collider& c = collider();
@@ -176,6 +178,10 @@ void ColliderCore::attach() {
 }
 
 void ColliderCore::detach() {
+    if (syncQueued) {
+        syncQueued = false;
+        world_.dropSync(this);
+    }
     stop();
     world_.unregisterCollider(*this);
     attached_ = false;
@@ -188,6 +194,14 @@ void ColliderCore::activeChanged() {
 }
 
 void ColliderCore::transformChanged() {
+    if (!built_) {
+        build();
+        return;
+    }
+    world_.queueSync(*this);
+}
+
+void ColliderCore::syncTransform() {
     if (!built_) {
         build();
         return;
@@ -253,6 +267,7 @@ void ColliderCore::applyDensity(float d) {
 }
 
 bool ColliderCore::containsPoint(Vec2 p) const {
+    world_.syncTransforms();
     b2Body* b = carrier();
     if (!b || !b->IsEnabled()) return false;
     b2Vec2 q = toB2(p);

@@ -96,6 +96,7 @@ bool JointCore::tryCreate() {
     B2Body* other = connected_;
     if (other && !other->box()) return other->gone();  // wait for it, unless it is gone for good
     if (other == own) return true;  // reported by checkConnected
+    world_.syncTransforms();        // the joint is made from where the bodies are now
 
     Frame f;
     f.b = own->box();

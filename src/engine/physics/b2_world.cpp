@@ -126,7 +126,45 @@ void B2World::createQueuedJoints() {
 
 // --- the step ---------------------------------------------------------------------------
 
+void B2World::queueSync(B2Body& b) {
+    if (b.syncQueued) return;
+    b.syncQueued = true;
+    waiting_.push_back({&b, nullptr});
+}
+
+void B2World::queueSync(ColliderCore& c) {
+    if (c.syncQueued) return;
+    c.syncQueued = true;
+    waiting_.push_back({nullptr, &c});
+}
+
+void B2World::dropSync(const void* who) {
+    for (Waiting& w : waiting_) {
+        if (w.body == who) w.body = nullptr;
+        if (w.collider == who) w.collider = nullptr;
+    }
+}
+
+void B2World::syncTransforms() {
+    // What a sync does (a rebuild, a wake) may ask for another; it joins the same pass.
+    if (syncing_) return;
+    syncing_ = true;
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        Waiting w = waiting_[i];
+        if (w.body && w.body->syncQueued) {
+            w.body->syncQueued = false;
+            w.body->syncTransform();
+        } else if (w.collider && w.collider->syncQueued) {
+            w.collider->syncQueued = false;
+            w.collider->syncTransform();
+        }
+    }
+    waiting_.clear();
+    syncing_ = false;
+}
+
 void B2World::step(float dt) {
+    syncTransforms();
     stepped_ = true;
     createQueuedJoints();
     world_.Step(dt, kVelocityIterations, kPositionIterations);
@@ -166,19 +204,24 @@ void B2World::writeBack() {
 // --- queries ----------------------------------------------------------------------------
 
 std::vector<Collider*> B2World::overlapPoint(Vec2 point, std::uint32_t mask) {
+    syncTransforms();
     struct Query final : b2QueryCallback {
         b2Vec2 p;
         std::uint32_t mask;
+        std::uint64_t stamp;
         std::vector<ColliderCore*> found;
         bool ReportFixture(b2Fixture* f) override {
             ColliderCore* c = coreOf(f);
-            if (c && inMask(*c, mask) && f->TestPoint(p) && std::find(found.begin(), found.end(), c) == found.end())
+            if (c && c->seen != stamp && inMask(*c, mask) && f->TestPoint(p)) {
+                c->seen = stamp;
                 found.push_back(c);
+            }
             return true;
         }
     } q;
     q.p = toB2(point);
     q.mask = mask;
+    q.stamp = ++stamp_;
     b2AABB box;
     box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
@@ -195,6 +238,7 @@ std::vector<Collider*> B2World::overlapPoint(Vec2 point, std::uint32_t mask) {
 }
 
 RayHit B2World::raycast(Vec2 origin, Vec2 direction, float maxDistance, std::uint32_t mask) {
+    syncTransforms();
     RayHit hit;
     float len = direction.length();
     if (!(len > 1e-9f)) {
@@ -243,10 +287,30 @@ B2World::PairState& B2World::pairState(std::uint64_t a, std::uint64_t b) {
     PairKey k = keyOf(a, b);
     auto [it, fresh] = pairs_.try_emplace(k);
     if (fresh) {
-        if (ColliderCore* ca = colliderById(a)) ca->partners.push_back(b);
-        if (ColliderCore* cb = colliderById(b)) cb->partners.push_back(a);
+        PairState& s = it->second;
+        if (ColliderCore* lo = colliderById(k.lo)) {
+            s.slotLo = static_cast<std::uint32_t>(lo->partners.size());
+            lo->partners.push_back(k.hi);
+        }
+        if (ColliderCore* hi = colliderById(k.hi)) {
+            s.slotHi = static_cast<std::uint32_t>(hi->partners.size());
+            hi->partners.push_back(k.lo);
+        }
     }
     return it->second;
+}
+
+void B2World::unlinkPartner(std::uint64_t self, std::uint32_t slot) {
+    ColliderCore* c = colliderById(self);
+    if (!c || slot >= c->partners.size()) return;
+    std::vector<std::uint64_t>& list = c->partners;
+    if (slot + 1 != list.size()) {
+        std::uint64_t moved = list.back();
+        list[slot] = moved;
+        if (auto it = pairs_.find(keyOf(self, moved)); it != pairs_.end())
+            (self < moved ? it->second.slotLo : it->second.slotHi) = slot;
+    }
+    list.pop_back();
 }
 
 void B2World::eraseIfIdle(PairKey k) {
@@ -254,12 +318,10 @@ void B2World::eraseIfIdle(PairKey k) {
     if (it == pairs_.end()) return;
     const PairState& s = it->second;
     if (s.boxTouching > 0 || s.manual || s.delivered) return;
+    std::uint32_t slotLo = s.slotLo, slotHi = s.slotHi;
     pairs_.erase(it);
-    auto unlink = [this](std::uint64_t self, std::uint64_t other) {
-        if (ColliderCore* c = colliderById(self)) std::erase(c->partners, other);
-    };
-    unlink(k.lo, k.hi);
-    unlink(k.hi, k.lo);
+    if (slotLo != PairState::kNoSlot) unlinkPartner(k.lo, slotLo);
+    if (slotHi != PairState::kNoSlot) unlinkPartner(k.hi, slotHi);
 }
 
 void B2World::dropEventsOf(std::uint64_t id) {
@@ -318,7 +380,7 @@ void B2World::takeContacts(ColliderCore& c, std::vector<EndNotice>& out) {
             std::uint8_t otherBit = selfBit == 1 ? 2 : 1;
             out.push_back({c.id(), other, (s.heard & selfBit) != 0, (s.heard & otherBit) != 0});
         }
-        s = PairState{};
+        s.clearContact();
         eraseIfIdle(k);
     }
     c.partners.clear();
@@ -377,6 +439,7 @@ void B2World::wakeTouching(b2Body* body) {
 
 void B2World::wakeNeighbours(b2Body* body) {
     if (!body || !body->IsEnabled()) return;
+    syncTransforms();
     wakeTouching(body);
     struct Wake final : b2QueryCallback {
         b2Body* self;
@@ -434,6 +497,7 @@ void B2World::trackOne(ColliderCore& c) {
     b2Body* body = c.carrier();
     std::vector<std::uint64_t>& now = trackFound_;
     now.clear();
+    const std::uint64_t stamp = ++stamp_;
     if (body && body->IsEnabled() && body->GetType() != b2_dynamicBody) {
         const b2Transform& xf = body->GetTransform();
         const bool selfStatic = body->GetType() == b2_staticBody;
@@ -493,9 +557,11 @@ void B2World::trackOne(ColliderCore& c) {
                     continue;
                 }
                 ColliderCore* oc = coreOf(f);
-                if (!oc || oc == &c || std::find(now.begin(), now.end(), oc->id()) != now.end()) continue;
-                if (b2TestOverlap(mine->GetShape(), 0, f->GetShape(), 0, xf, other->GetTransform()))
+                if (!oc || oc == &c || oc->seen == stamp) continue;
+                if (b2TestOverlap(mine->GetShape(), 0, f->GetShape(), 0, xf, other->GetTransform())) {
+                    oc->seen = stamp;
                     now.push_back(oc->id());
+                }
             }
         }
     }
@@ -507,8 +573,8 @@ void B2World::trackOne(ColliderCore& c) {
         PairKey k = keyOf(c.id(), other);
         auto it = pairs_.find(k);
         if (it == pairs_.end() || !it->second.manual) continue;
-        if (std::find(now.begin(), now.end(), other) != now.end()) continue;
-        if (ColliderCore* oc = colliderById(other); oc && overlapping(c, *oc)) continue;
+        ColliderCore* oc = colliderById(other);
+        if (oc && (oc->seen == stamp || overlapping(c, *oc))) continue;
         it->second.manual = false;
         if (it->second.boxTouching == 0) pending_.push_back({c.id(), other, false, false, false});
         eraseIfIdle(k);

@@ -103,6 +103,16 @@ public:
     /// The ones it moves onto are woken by the overlap check after the next step.
     void wakeTouching(b2Body* body);
 
+    /// Moves made by script reach Box2D in one go, not at every set of a position or rotation:
+    /// a body or collider whose object moved waits here, and is brought up to date before the
+    /// next step, query or read of its Box2D pose. An object moved three times in a frame (a
+    /// patrolling enemy turned, stepped and faced) costs Box2D one move.
+    void queueSync(B2Body& b);
+    void queueSync(ColliderCore& c);
+    void dropSync(const void* who);
+    /// Brings every waiting body and collider up to date, in the order they first moved.
+    void syncTransforms();
+
     /// While muted, Box2D's contact callbacks are ignored: used around calls outside the step
     /// that destroy contacts whose bookkeeping was already settled by hand.
     struct Muted {
@@ -129,6 +139,14 @@ private:
         bool delivered = false;  // a begin went out and no end yet
         std::uint8_t heard = 0;  // sides that got the begin: 1 = lo, 2 = hi
         bool softEndQueued = false;
+        // Where the pair sits in each side's partner list, so it leaves both in O(1).
+        static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+        std::uint32_t slotLo = kNoSlot, slotHi = kNoSlot;
+        void clearContact() {
+            boxTouching = 0;
+            manual = delivered = softEndQueued = false;
+            heard = 0;
+        }
     };
     struct Event {
         std::uint64_t a = 0, b = 0;
@@ -140,6 +158,8 @@ private:
     static PairKey keyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     PairState& pairState(std::uint64_t a, std::uint64_t b);
     void eraseIfIdle(PairKey k);
+    /// Takes the pair out of one side's partner list by swapping the last entry into its slot.
+    void unlinkPartner(std::uint64_t self, std::uint32_t slot);
     void dropEventsOf(std::uint64_t id);
 
     void BeginContact(b2Contact* contact) override;
@@ -170,10 +190,17 @@ private:
     std::vector<ColliderCore*> moved_;  // no game code runs while they are checked
     std::vector<ColliderCore*> movedBatch_;
     std::vector<std::uint64_t> trackFound_, trackPartners_;  // reused by trackOne
+    std::uint64_t stamp_ = 0;  // marks colliders seen by one query: membership without a search
     std::vector<b2AABB> trackBoxes_;
     std::unordered_map<PairKey, PairState, PairHash> pairs_;
     std::vector<Event> pending_;
     std::vector<Event> delivering_;
+    struct Waiting {
+        B2Body* body = nullptr;
+        ColliderCore* collider = nullptr;
+    };
+    std::vector<Waiting> waiting_;  // moved by script, not yet told to Box2D
+    bool syncing_ = false;
 };
 
 // --- body -------------------------------------------------------------------------------
@@ -223,6 +250,10 @@ public:
     /// A kinematic body moved by script while it had no contact was not woken: it is, when Box2D
     /// makes a contact for it (or at a move while it has one).
     bool wakeOnContact = false;
+    /// Moved by script and waiting for the world to tell Box2D.
+    bool syncQueued = false;
+    /// Tells Box2D where the object is now.
+    void syncTransform();
 
 protected:
     void onAttach() override;
@@ -293,8 +324,14 @@ public:
     bool built() const { return built_; }
     bool wantsFixtures() const;
 
-    // Contact bookkeeping of the world.
+    /// Moved by script and waiting for the world to tell Box2D; syncTransform does it.
+    bool syncQueued = false;
+    void syncTransform();
+
+    // Contact bookkeeping of the world: the colliders this one has a pair with (each pair knows
+    // its slot here), and the last query that saw this one.
     std::vector<std::uint64_t> partners;
+    std::uint64_t seen = 0;
     bool movedQueued = false;
     /// The fixtures around the collider when it last moved, valid while the generation holds.
     /// Only colliders that move without Box2D's help have one: most never move.

@@ -21,7 +21,7 @@ using scenefile::JV;
 using scenefile::q;
 
 const char* const kManifestKeys[] = {"first", "scenes"};
-const char* const kEntryKeys[] = {"name", "file"};
+const char* const kEntryKeys[] = {"name", "file", "aliases"};
 
 }  // namespace
 
@@ -83,7 +83,7 @@ Manifest loadManifest(const std::string& path, Diagnostics& out) {
         }
         for (size_t k = 0; k < e.size(); ++k) {
             std::string key(e.key(k));
-            if (key != "name" && key != "file") {
+            if (key != "name" && key != "file" && key != "aliases") {
                 fail(slot + "." + key, "unknown scene entry key " + q(key) + didYouMean(key, kEntryKeys));
                 ok = false;
             }
@@ -102,12 +102,35 @@ Manifest loadManifest(const std::string& path, Diagnostics& out) {
         };
         auto name = textOf("name");
         auto file = textOf("file");
-        if (name) {
-            allNames.push_back(*name);
-            auto [at, fresh] = seenNames.try_emplace(*name, i);
+        // A name or an alias leads to one scene only.
+        auto claim = [&](const std::string& n, const std::string& field, const char* what) {
+            allNames.push_back(n);
+            auto [at, fresh] = seenNames.try_emplace(n, i);
             if (!fresh) {
-                fail(slot + ".name", "the scene name " + q(*name) + " is used twice (first by scenes[" + std::to_string(at->second) + "])");
+                fail(field, std::string("the ") + what + " " + q(n) + " is used twice (first by scenes[" +
+                                std::to_string(at->second) + "])");
                 ok = false;
+            }
+        };
+        if (name) claim(*name, slot + ".name", "scene name");
+        std::vector<std::string> aliases;
+        if (JV list = e.find("aliases"); list.valid()) {
+            if (!list.isArray()) {
+                fail(slot + ".aliases", std::string("expected a list of scene names, found ") + jsonKind(list));
+                ok = false;
+            } else {
+                for (size_t a = 0; a < list.size(); ++a) {
+                    std::string field = slot + ".aliases[" + std::to_string(a) + "]";
+                    JV alias = list[a];
+                    if (!alias.isString() || alias.text().empty()) {
+                        fail(field, std::string("expected a non-empty text, found ") +
+                                        (alias.isString() ? "an empty text" : jsonKind(alias)));
+                        ok = false;
+                        continue;
+                    }
+                    claim(alias.str(), field, "alias");
+                    aliases.push_back(alias.str());
+                }
             }
         }
         if (!name || !file || !ok) continue;
@@ -120,7 +143,7 @@ Manifest loadManifest(const std::string& path, Diagnostics& out) {
             fail(slot + ".file", "the file " + q(resolved) + " of scene " + q(*name) + " does not exist");
             continue;
         }
-        m.scenes.push_back({*name, *file});
+        m.scenes.push_back({*name, *file, std::move(aliases)});
     }
     if (JV first = r.find("first"); first.valid()) {
         if (!first.isString()) {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -66,8 +67,10 @@ struct Attempt {
     StmtPtr upsert;
     std::vector<Prefs::Entry> rows;
     std::vector<std::string> skipped;  // keys of rows that could not be read
+    std::vector<sqlite3_int64> skippedRows;  // and their row ids
     std::string error;                 // empty on success
     bool busy = false;                 // another process holds the file: don't touch it
+    bool badFile = false;              // the file itself failed its checks (not the place it is in)
 };
 
 /// SQLite's own messages may span lines; notices are one line.
@@ -81,7 +84,15 @@ std::string oneLine(std::string s) {
 bool fail(Attempt& a, std::string why, int rc = SQLITE_ERROR) {
     a.error = oneLine(std::move(why));
     a.busy = isBusy(rc);
+    const int primary = rc & 0xff;
+    a.badFile = a.badFile || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     return false;
+}
+
+/// The file is not a store of ours, or is damaged: only such a file is ever moved aside.
+bool failFile(Attempt& a, std::string why) {
+    a.badFile = true;
+    return fail(a, std::move(why));
 }
 
 bool failSql(Attempt& a, int rc) {
@@ -107,7 +118,7 @@ bool checkIntegrity(Attempt& a) {
     rc = sqlite3_step(s.get());
     if (rc != SQLITE_ROW) return failSql(a, rc);
     const std::string first = columnText(s.get(), 0);
-    if (first != "ok") return fail(a, "integrity check failed: " + first);
+    if (first != "ok") return failFile(a, "integrity check failed: " + first);
     return true;
 }
 
@@ -143,7 +154,8 @@ bool checkSchema(Attempt& a, bool* empty) {
     *empty = version == 0 && objects == 0;
     if (*empty) return true;
     if (version != kSchemaVersion) {
-        return fail(a, "schema version " + std::to_string(version) + ", expected " + std::to_string(kSchemaVersion));
+        return failFile(a,
+                        "schema version " + std::to_string(version) + ", expected " + std::to_string(kSchemaVersion));
     }
     struct Column { const char* name; const char* type; int pk; };
     static constexpr Column kColumns[] = {
@@ -158,12 +170,12 @@ bool checkSchema(Attempt& a, bool* empty) {
         const int pk = sqlite3_column_int(s.get(), 5);
         if (n >= std::size(kColumns) || name != kColumns[n].name || sqlite3_stricmp(type.c_str(), kColumns[n].type) != 0 ||
             pk != kColumns[n].pk) {
-            return fail(a, "unexpected table layout (column '" + name + "')");
+            return failFile(a, "unexpected table layout (column '" + name + "')");
         }
         ++n;
     }
     if (rc != SQLITE_DONE) return failSql(a, rc);
-    if (n != std::size(kColumns)) return fail(a, n == 0 ? "no prefs table" : "unexpected table layout");
+    if (n != std::size(kColumns)) return failFile(a, n == 0 ? "no prefs table" : "unexpected table layout");
     return true;
 }
 
@@ -219,7 +231,7 @@ bool readRow(sqlite3_stmt* s, Prefs::Entry& e) {
 
 bool loadCache(Attempt& a) {
     int rc = 0;
-    StmtPtr s = prepare(a.db.get(), "SELECT key, kind, ival, fval, tval FROM prefs", &rc);
+    StmtPtr s = prepare(a.db.get(), "SELECT key, kind, ival, fval, tval, rowid FROM prefs", &rc);
     if (rc != SQLITE_OK) return failSql(a, rc);
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         Prefs::Entry e;
@@ -227,17 +239,55 @@ bool loadCache(Attempt& a) {
             a.rows.push_back(std::move(e));
         } else {
             a.skipped.push_back(sqlite3_column_type(s.get(), 0) == SQLITE_NULL ? "(null)" : columnText(s.get(), 0));
+            a.skippedRows.push_back(sqlite3_column_int64(s.get(), 5));
         }
     }
     if (rc != SQLITE_DONE) return failSql(a, rc);
     return true;
 }
 
+constexpr const char* kUnreadableTable = "prefs_unreadable";
+
+/// Rows the game cannot read go to a table of their own in the same file, kept for whoever
+/// wants to look at them, so that they are told about once and not at every start.
+bool setUnreadableAside(Attempt& a) {
+    std::string ids;
+    for (sqlite3_int64 id : a.skippedRows) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    const std::string sql = std::string("BEGIN;") + "CREATE TABLE IF NOT EXISTS " + kUnreadableTable +
+                            "(key, kind, ival, fval, tval);" + "INSERT INTO " + kUnreadableTable +
+                            " SELECT key, kind, ival, fval, tval FROM prefs WHERE rowid IN (" + ids + ");" +
+                            "DELETE FROM prefs WHERE rowid IN (" + ids + ");" + "COMMIT;";
+    if (sqlite3_exec(a.db.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(a.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+/// How a store file is opened: for reading and writing, or only to read what it holds.
+enum class Access { Write, Read, ReadImmutable };
+
 /// One attempt at opening `path` as a store; on failure everything opened is closed again.
-Attempt tryOpen(const std::string& path) {
+Attempt tryOpen(const std::string& path, Access access = Access::Write) {
     Attempt a;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (access == Access::Write) {
+        rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+        // A file in a folder we cannot write may have no -shm beside it, nor get one: then it
+        // is read as it stands (immutable), which is right for a run that never writes it.
+        std::string uri = "file:";
+        for (char c : path) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                uri += hex;
+            } else {
+                uri += c;
+            }
+        }
+        if (access == Access::ReadImmutable) uri += "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
     a.db.reset(raw);
     if (rc != SQLITE_OK) {
         failSql(a, rc);
@@ -249,10 +299,15 @@ Attempt tryOpen(const std::string& path) {
     sqlite3_busy_timeout(raw, 3000);
     bool ok = true;
     bool empty = false;
-    if (sqlite3_db_readonly(raw, "main") == 1) ok = fail(a, "the file is read-only");
+    if (access == Access::Write && sqlite3_db_readonly(raw, "main") == 1) ok = fail(a, "the file is read-only");
     // Everything up to the schema check only reads, so a file we then refuse is left untouched.
-    ok = ok && checkIntegrity(a) && checkSchema(a, &empty) && useWal(a) && (!empty || createSchema(a)) && loadCache(a);
-    if (ok) {
+    ok = ok && checkIntegrity(a) && checkSchema(a, &empty);
+    if (ok && access == Access::Write) ok = useWal(a) && (!empty || createSchema(a));
+    // An empty file read only holds no table yet: nothing to load.
+    if (ok && !(empty && access != Access::Write)) ok = loadCache(a);
+    // Rows left where they were (a read-only file, or the move failed) are told again next time.
+    if (ok && !a.skippedRows.empty() && (access != Access::Write || !setUnreadableAside(a))) a.skippedRows.clear();
+    if (ok && access == Access::Write) {
         int prc = 0;
         a.upsert = prepare(raw,
                            "INSERT OR REPLACE INTO prefs(key, kind, ival, fval, tval) VALUES(?1, ?2, ?3, ?4, ?5)",
@@ -384,6 +439,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, std::str
     }
     Attempt a = tryOpen(path);
     std::string movedTo;
+    std::string unwritable;  // why nothing of this run can be saved; empty when it can
+    bool memoryOnly = false;
     if (!a.error.empty()) {
         if (a.busy) {
             throw std::runtime_error("cannot open the preferences store " + inQuotes(path) +
@@ -396,37 +453,72 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, std::str
             }
         }
         if (!existed) {
+            // Nowhere to make a store (a read-only folder, a full disk): the run goes on in memory.
             removeCreated(path);
-            throw std::runtime_error("cannot create the preferences store " + inQuotes(path) + ": " + a.error);
+            unwritable = a.error;
+            memoryOnly = true;
+        } else if (!a.badFile) {
+            // The file may be sound and its place the fault (read-only, a full disk): a store
+            // that opens and passes its check is read as it is, never moved.
+            Attempt r = tryOpen(path, Access::Read);
+            if (!r.error.empty() && !r.badFile) r = tryOpen(path, Access::ReadImmutable);
+            if (r.error.empty()) {
+                unwritable = a.error;
+                a = std::move(r);
+            } else if (r.badFile) {
+                a.error = r.error;
+                a.badFile = true;
+            } else {
+                throw std::runtime_error("cannot open the preferences store " + inQuotes(path) + ": " + a.error);
+            }
         }
-        const std::string why = a.error;
-        if (std::string err = moveAside(path, &movedTo); !err.empty()) {
-            throw std::runtime_error("cannot open the preferences store " + inQuotes(path) + " (" + why +
-                                     ") and cannot move it aside: " + err);
+        if (a.badFile) {
+            const std::string why = a.error;
+            if (std::string err = moveAside(path, &movedTo); !err.empty()) {
+                throw std::runtime_error("cannot open the preferences store " + inQuotes(path) + " (" + why +
+                                         ") and cannot move it aside: " + err);
+            }
+            a = tryOpen(path);
+            if (!a.error.empty()) {
+                // The fault lies with the place, not the file: give the user's file back.
+                removeCreated(path);
+                const bool restored = moveStore(movedTo, path).empty();
+                throw std::runtime_error("cannot open the preferences store " + inQuotes(path) + " (" + why +
+                                         ") nor create a fresh one there (" + a.error + ")" +
+                                         (restored ? std::string() : "; the old file is kept as " + inQuotes(movedTo)));
+            }
+            if (notice) {
+                *notice = "Preferences store " + inQuotes(path) + " could not be used (" + why + "); moved it to " +
+                          inQuotes(movedTo) + " and started a fresh store.";
+            }
         }
-        a = tryOpen(path);
-        if (!a.error.empty()) {
-            // The fault lies with the place, not the file: give the user's file back.
-            removeCreated(path);
-            const bool restored = moveStore(movedTo, path).empty();
-            throw std::runtime_error("cannot open the preferences store " + inQuotes(path) + " (" + why +
-                                     ") nor create a fresh one there (" + a.error + ")" +
-                                     (restored ? std::string() : "; the old file is kept as " + inQuotes(movedTo)));
-        }
-        if (notice) {
-            *notice = "Preferences store " + inQuotes(path) + " could not be used (" + why + "); moved it to " +
-                      inQuotes(movedTo) + " and started a fresh store.";
-        }
-    } else if (!a.skipped.empty() && notice) {
-        *notice = "Preferences store " + inQuotes(path) + ": ignored " + std::to_string(a.skipped.size()) +
-                  " unreadable entr" + (a.skipped.size() == 1 ? "y" : "ies") + " (first key " +
-                  inQuotes(oneLine(a.skipped.front())) + ").";
+    }
+    if (notice && !unwritable.empty()) {
+        *notice = memoryOnly ? "Preferences store " + inQuotes(path) + " cannot be made (" + unwritable +
+                                   "): this run starts empty, and nothing of it will be saved."
+                             : "Preferences store " + inQuotes(path) + " cannot be written (" + unwritable +
+                                   "): the progress it holds is shown, but nothing of this run will be saved.";
+    }
+    if (notice && !a.skipped.empty()) {
+        const std::string count = std::to_string(a.skipped.size()) + " unreadable entr" +
+                                  (a.skipped.size() == 1 ? "y" : "ies") + " (first key " +
+                                  inQuotes(oneLine(a.skipped.front())) + ")";
+        std::string told = !a.skippedRows.empty()
+                               ? "Preferences store " + inQuotes(path) + ": moved " + count + " to its table \"" +
+                                     kUnreadableTable +
+                                     "\", where an SQLite tool can look at them; the game goes on without them."
+                               : "Preferences store " + inQuotes(path) + ": ignored " + count +
+                                     "; they stay in the file until the game writes those keys again.";
+        *notice = notice->empty() ? told : *notice + " " + told;
     }
 
     std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs());
     prefs->path_ = path;
+    prefs->readOnly_ = !unwritable.empty();
     prefs->db_ = a.db.release();
     prefs->upsert_ = a.upsert.release();
+    // Writes wait for no one from here on: one that finds the file locked is kept and retried.
+    if (prefs->db_ && !prefs->readOnly_) sqlite3_busy_timeout(prefs->db_, 0);
     prefs->cache_.reserve(a.rows.size());
     for (Entry& e : a.rows) {
         std::string key = e.key;
@@ -436,8 +528,26 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, std::str
 }
 
 SqlitePrefs::~SqlitePrefs() {
+    if (!pending_.empty()) {
+        // The last chance for changes still waiting: give the other program a moment.
+        sqlite3_busy_timeout(db_, kLastWaitMs);
+        retryAt_ = {};
+        retryPending();
+        if (!pending_.empty()) {
+            std::cerr << "plimo: " << pending_.size() << " change" << (pending_.size() == 1 ? "" : "s")
+                      << " to the preferences store " << inQuotes(path_) << " could not be saved: " << lastError_
+                      << "\n";
+        }
+    }
     sqlite3_finalize(upsert_);
     sqlite3_close_v2(db_);
+}
+
+void SqlitePrefs::setAnnouncer(std::function<void(const std::string&)> announce) { announce_ = std::move(announce); }
+
+void SqlitePrefs::announce(const std::string& text) {
+    if (announce_) announce_(text);
+    else std::cerr << "plimo: " << text << "\n";
 }
 
 int SqlitePrefs::getInt(std::string_view key) const {
@@ -490,7 +600,77 @@ void SqlitePrefs::setText(std::string_view key, std::string_view value) {
 }
 
 void SqlitePrefs::write(const Entry& e) {
-    // One autocommit statement: each changed value is its own transaction.
+    cache_.insert_or_assign(e.key, e);
+    if (readOnly_ || !db_) return;  // kept for this run only; the notice at the start said so
+    // Changes that wait go in order: a later one never lands before them.
+    if (!pending_.empty()) {
+        keep(e);
+        return;
+    }
+    const int rc = bindAndStep(e);
+    if (rc == SQLITE_DONE) {
+        ++commits_;
+        return;
+    }
+    keep(e);
+    failed(rc);
+}
+
+void SqlitePrefs::keep(const Entry& e) {
+    if (auto it = pendingIndex_.find(e.key); it != pendingIndex_.end()) {
+        pending_[it->second] = e;
+        return;
+    }
+    pendingIndex_.emplace(e.key, pending_.size());
+    pending_.push_back(e);
+}
+
+void SqlitePrefs::failed(int rc) {
+    lastError_ = sqlite3_errmsg(db_);
+    const bool busy = isBusy(rc);
+    // Locked: try again after the next frame. Anything else (a full disk): once a second.
+    retryAt_ = busy ? std::chrono::steady_clock::time_point{}
+                    : std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryMs);
+    if (waiting_) return;
+    waiting_ = true;
+    announce(busy ? "the preferences store " + inQuotes(path_) +
+                        " is in use by another program; changes are kept and saved as soon as it is free."
+                  : "could not save to the preferences store " + inQuotes(path_) + " (" + lastError_ +
+                        "); changes are kept and saved as soon as it can be written.");
+}
+
+void SqlitePrefs::retryPending() {
+    if (pending_.empty() || !db_ || readOnly_) return;
+    if (std::chrono::steady_clock::now() < retryAt_) return;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        failed(rc);
+        return;
+    }
+    for (const Entry& e : pending_) {
+        rc = bindAndStep(e);
+        if (rc != SQLITE_DONE) break;
+    }
+    if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    else rc = rc == SQLITE_OK ? SQLITE_ERROR : rc;
+    if (rc != SQLITE_OK) {
+        const int why = rc;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        failed(why);
+        return;
+    }
+    commits_ += static_cast<long>(pending_.size());
+    const size_t saved = pending_.size();
+    pending_.clear();
+    pendingIndex_.clear();
+    if (waiting_) {
+        waiting_ = false;
+        announce("the preferences store " + inQuotes(path_) + " is saved again (" + std::to_string(saved) +
+                 " waiting change" + (saved == 1 ? "" : "s") + " written).");
+    }
+}
+
+int SqlitePrefs::bindAndStep(const Entry& e) {
     sqlite3_stmt* s = upsert_;
     sqlite3_bind_text(s, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
     switch (e.kind) {
@@ -516,15 +696,7 @@ void SqlitePrefs::write(const Entry& e) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc == SQLITE_DONE) {
-        ++commits_;
-    } else {
-        // A full disk must not stop the game: the value still holds for this run, and the
-        // failure is told on standard error.
-        std::cerr << "plimo: could not save preference " << inQuotes(e.key) << " to " << inQuotes(path_) << ": "
-                  << sqlite3_errmsg(db_) << "\n";
-    }
-    cache_.insert_or_assign(e.key, e);
+    return rc;
 }
 
 std::vector<Prefs::Entry> SqlitePrefs::entries() const {
@@ -534,6 +706,145 @@ std::vector<Prefs::Entry> SqlitePrefs::entries() const {
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return out;
 }
+
+// --- the phone's notifications ---------------------------------------------------------
+
+namespace {
+
+bool hasTable(sqlite3* db, const char* name) {
+    int rc = 0;
+    StmtPtr s = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", &rc);
+    if (rc != SQLITE_OK) return false;
+    sqlite3_bind_text(s.get(), 1, name, -1, SQLITE_STATIC);
+    return sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+void bindText(sqlite3_stmt* s, int index, const std::string& text) {
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+StoredNotifications SqlitePrefs::readNotifications() const {
+    StoredNotifications out;
+    if (!db_ || !hasTable(db_, "reminders") || !hasTable(db_, "notification_channels")) return out;
+    int rc = 0;
+    StmtPtr channels =
+        prepare(db_, "SELECT id, name, description, importance FROM notification_channels ORDER BY id", &rc);
+    if (rc == SQLITE_OK) {
+        while (sqlite3_step(channels.get()) == SQLITE_ROW) {
+            NotificationChannel c;
+            c.id = columnText(channels.get(), 0);
+            c.name = columnText(channels.get(), 1);
+            c.description = columnText(channels.get(), 2);
+            c.importance = sqlite3_column_int(channels.get(), 3);
+            out.channels.push_back(std::move(c));
+        }
+    }
+    StmtPtr reminders = prepare(db_,
+                                "SELECT id, channel, title, text, small_icon, large_icon, fire_time, repeat_interval "
+                                "FROM reminders ORDER BY id",
+                                &rc);
+    if (rc == SQLITE_OK) {
+        while (sqlite3_step(reminders.get()) == SQLITE_ROW) {
+            sqlite3_stmt* s = reminders.get();
+            const sqlite3_int64 id = sqlite3_column_int64(s, 0);
+            if (id <= 0 || id > INT32_MAX) continue;  // not an id this store ever gives
+            StoredReminder r;
+            r.id = static_cast<int>(id);
+            r.channel = columnText(s, 1);
+            r.notification.title = columnText(s, 2);
+            r.notification.text = columnText(s, 3);
+            r.notification.smallIcon = columnText(s, 4);
+            r.notification.largeIcon = columnText(s, 5);
+            r.notification.fireTime = sqlite3_column_int64(s, 6);
+            r.notification.repeatInterval = sqlite3_column_int64(s, 7);
+            out.lastId = std::max(out.lastId, r.id);
+            out.reminders.push_back(std::move(r));
+        }
+    }
+    StmtPtr seq = prepare(db_, "SELECT seq FROM sqlite_sequence WHERE name = 'reminders'", &rc);
+    if (rc == SQLITE_OK && sqlite3_step(seq.get()) == SQLITE_ROW) {
+        const sqlite3_int64 last = sqlite3_column_int64(seq.get(), 0);
+        if (last > out.lastId && last <= INT32_MAX) out.lastId = static_cast<int>(last);
+    }
+    return out;
+}
+
+bool SqlitePrefs::notificationTables() {
+    if (!db_ || readOnly_) return false;  // the service keeps its copy in memory for this run
+    if (notificationTables_) return true;
+    const int rc =
+        sqlite3_exec(db_,
+                     "BEGIN;"
+                     "CREATE TABLE IF NOT EXISTS notification_channels(id TEXT PRIMARY KEY, name TEXT NOT NULL,"
+                     " description TEXT NOT NULL, importance INTEGER NOT NULL);"
+                     // AUTOINCREMENT: an id once given is never given again, even after a cancel.
+                     "CREATE TABLE IF NOT EXISTS reminders(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                     " channel TEXT NOT NULL, title TEXT NOT NULL, text TEXT NOT NULL,"
+                     " small_icon TEXT NOT NULL, large_icon TEXT NOT NULL, fire_time INTEGER NOT NULL,"
+                     " repeat_interval INTEGER NOT NULL);"
+                     "COMMIT;",
+                     nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::cerr << "plimo: could not make the reminder tables in " << inQuotes(path_) << ": " << sqlite3_errmsg(db_)
+                  << "\n";
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    notificationTables_ = true;
+    return true;
+}
+
+void SqlitePrefs::execNotifications(const std::string& what, const char* sql,
+                                    const std::function<void(sqlite3_stmt*)>& bind) {
+    if (!notificationTables()) return;
+    int rc = 0;
+    StmtPtr s = prepare(db_, sql, &rc);
+    if (rc == SQLITE_OK) {
+        if (bind) bind(s.get());
+        rc = sqlite3_step(s.get());
+    }
+    if (rc != SQLITE_DONE) {
+        std::cerr << "plimo: could not save " << what << " to " << inQuotes(path_) << ": " << sqlite3_errmsg(db_)
+                  << "\n";
+    }
+}
+
+void SqlitePrefs::saveChannel(const NotificationChannel& channel) {
+    execNotifications("the notification channel " + inQuotes(channel.id),
+                      "INSERT OR REPLACE INTO notification_channels(id, name, description, importance)"
+                      " VALUES(?1, ?2, ?3, ?4)",
+                      [&](sqlite3_stmt* s) {
+                          bindText(s, 1, channel.id);
+                          bindText(s, 2, channel.name);
+                          bindText(s, 3, channel.description);
+                          sqlite3_bind_int(s, 4, channel.importance);
+                      });
+}
+
+void SqlitePrefs::saveReminder(const StoredReminder& r) {
+    execNotifications("the reminder " + std::to_string(r.id),
+                      "INSERT OR REPLACE INTO reminders(id, channel, title, text, small_icon, large_icon, fire_time,"
+                      " repeat_interval) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                      [&](sqlite3_stmt* s) {
+                          sqlite3_bind_int(s, 1, r.id);
+                          bindText(s, 2, r.channel);
+                          bindText(s, 3, r.notification.title);
+                          bindText(s, 4, r.notification.text);
+                          bindText(s, 5, r.notification.smallIcon);
+                          bindText(s, 6, r.notification.largeIcon);
+                          sqlite3_bind_int64(s, 7, r.notification.fireTime);
+                          sqlite3_bind_int64(s, 8, r.notification.repeatInterval);
+                      });
+}
+
+void SqlitePrefs::deleteReminder(int id) {
+    execNotifications("the cancel of reminder " + std::to_string(id), "DELETE FROM reminders WHERE id = ?1",
+                      [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 1, id); });
+}
+
+void SqlitePrefs::deleteAllReminders() { execNotifications("the cancel of every reminder", "DELETE FROM reminders"); }
 
 std::string resolvePrefsPath(const std::optional<std::string>& cliPath) { return resolvePrefsPlace(cliPath).path; }
 

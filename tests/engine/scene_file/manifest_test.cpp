@@ -30,6 +30,21 @@ TEST(ManifestLoad, BuildIndexIsThePositionAndFilesResolveBesideTheManifest) {
     EXPECT_EQ(normal(m.filePath(1)), normal(fixture("manifests/scenes/empty.json")));
 }
 
+// The main menu is loaded as "menu" and as "Menu": an alias names the same scene, exactly,
+// while other spellings stay unknown.
+TEST(ManifestLoad, AnAliasLeadsToItsSceneAndOnlyAnExactOne) {
+    Diagnostics d;
+    Manifest m = loadManifest(fixture("manifests/aliases.json"), d);
+    ASSERT_TRUE(d.empty()) << d.format();
+    ASSERT_EQ(m.scenes.size(), 2u);
+    EXPECT_EQ(m.indexOf("menu"), 0);
+    EXPECT_EQ(m.indexOf("Menu"), 0);
+    EXPECT_EQ(m.indexOf("level"), 1);
+    EXPECT_EQ(m.indexOf("MENU"), -1);
+    EXPECT_EQ(m.indexOf("Level"), -1);
+    EXPECT_EQ(m.first, "Menu");  // the first scene may be named by its alias too
+}
+
 struct ManifestCase {
     const char* manifest;  // under fixtures/manifests
     const char* field;
@@ -54,6 +69,9 @@ const ManifestCase kManifests[] = {
     {"missing_file.json", "scenes[0].file", "scenes/nowhere.json\" of scene \"a\" does not exist"},
     {"unknown_first.json", "first", "\"menuu\" is not the name of a scene in the manifest (did you mean \"menu\"?)"},
     {"unknown_key.json", "frist", "unknown manifest key \"frist\" (did you mean \"first\"?)"},
+    {"alias_clash.json", "scenes[1].aliases[0]", "the alias \"menu\" is used twice (first by scenes[0])"},
+    {"alias_not_list.json", "scenes[0].aliases", "expected a list of scene names, found a text"},
+    {"alias_empty.json", "scenes[0].aliases[1]", "expected a non-empty text, found an empty text"},
 };
 
 class ManifestErrors : public ::testing::TestWithParam<ManifestCase> {};

@@ -483,13 +483,13 @@ TEST(SqlitePrefs, UnreadableRowIsSkippedAndTold) {
     EXPECT_EQ(prefs->getInt("huge"), 0);
     EXPECT_NE(notice.find("2 unreadable"), std::string::npos) << notice;
     EXPECT_TRUE(filesStartingWith(dir.path(), "prefs.sqlite.corrupt-").empty());
-    // Writing the key again replaces the odd row for good.
+    // The rows were set aside: the key can be written again, and nothing is told next time.
     prefs->setInt("odd", 2);
     prefs.reset();
     std::string later;
     prefs = SqlitePrefs::open(path, &later);
     EXPECT_EQ(prefs->getInt("odd"), 2);
-    EXPECT_NE(later.find("1 unreadable"), std::string::npos) << later;
+    EXPECT_EQ(later, "");
 }
 
 TEST(SqlitePrefs, MissingFoldersAreCreatedOnlyWhenAllowed) {
