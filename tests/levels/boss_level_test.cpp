@@ -4,9 +4,11 @@
 // path, a short script of its own shows the other (a death, a continue).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ball/player.h"
 #include "engine/headless_driver.h"
@@ -153,6 +155,131 @@ TEST(BalloonLevel, ADeathStopsTheBasketAndTheContinueFindsTheBallInIt) {
 
 // --- level 11: the bullet boss ---------------------------------------------------------
 
+struct BulletFight {
+    LevelPlay& lv;
+    boss& it() { return lv.obj("Boss").require<boss>(); }
+    /// The shots in flight: the active copies of the bullet, not the template parked far away.
+    std::vector<Object*> shots() {
+        std::vector<Object*> out;
+        for (Object* o : lv.h.scene().findAllWithTag("mermi"))
+            if (o->position().x > -100) out.push_back(o);
+        return out;
+    }
+    float bar() { return lv.obj("Canvas/BossHealth").require<Slider>().value(); }
+};
+
+// The first bounce is on the spring behind the left barrier: the boss fires from its left
+// cannon, one shot a frame while the ball is on the spring, and the barrier takes every shot.
+TEST(BulletBossLevel, TheSpringBehindTheBarrierMakesTheBossFireAndTheBarrierTakesTheShots) {
+    LevelPlay lv = LevelPlay::replay(11);
+    BulletFight f{lv};
+    for (;;) {
+        ASSERT_LT(lv.frame(), 300) << "the ball never reached a spring";
+        if (!lv.step()) return;
+        if (lv.pl().isyay) break;
+        ASSERT_TRUE(f.shots().empty()) << "frame " << lv.frame() << ": a shot before any spring";
+    }
+    EXPECT_LT(lv.ball().x, lv.obj("Arena/Left Barrier").position().x) << "behind the barrier";
+    std::vector<Object*> shots = f.shots();
+    ASSERT_EQ(shots.size(), 1u) << "one shot in the frame the ball lands on the spring";
+    const Vec3 muzzle = lv.obj("Boss/LeftMuzzle").position();
+    EXPECT_NEAR(shots[0]->position().x, muzzle.x, 1e-4f);
+    EXPECT_NEAR(shots[0]->position().y, muzzle.y, 1e-4f);
+    // Every shot fired from now on goes out at the left barrier, none past it.
+    const float barrier = lv.obj("Arena/Left Barrier").position().x;
+    size_t most = 0;
+    long gone = -1;
+    while (gone < 0) {
+        ASSERT_LT(lv.frame(), 400) << "shots still in flight";
+        if (!lv.step()) return;
+        ASSERT_FALSE(lv.pl().isdeath) << "frame " << lv.frame();
+        shots = f.shots();
+        most = std::max(most, shots.size());
+        for (Object* shot : shots) EXPECT_GT(shot->position().x, barrier - 0.3f) << "frame " << lv.frame();
+        if (shots.empty()) gone = lv.frame();
+    }
+    EXPECT_GE(most, 2u) << "a shot a frame while the ball was on the spring";
+    EXPECT_EQ(lv.pl().StarCount, 1) << "the star over the spring";
+    EXPECT_FLOAT_EQ(f.it().bossHealt, 100.0f);
+}
+
+// The fight as the replay plays it: every bump takes 15 off and the health bar follows, the
+// seventh kills the boss, which vanishes, raises "LevelCount" in that frame and opens the
+// finish panel 4 s later.
+TEST(BulletBossLevel, SevenBumpsKillTheBossTheBarFollowsAndItsDeathFinishesTheLevel) {
+    LevelPlay lv = LevelPlay::replay(11);
+    BulletFight f{lv};
+    int bumps = 0;
+    float health = 100.0f;
+    long died = -1;
+    while (died < 0) {
+        ASSERT_LT(lv.frame(), lv.script.lastFrame()) << "the boss outlived the replay";
+        const int passedBefore = lv.h.prefs->getInt("LevelCount");
+        if (!lv.step()) return;
+        ASSERT_FALSE(lv.pl().isdeath) << "frame " << lv.frame();
+        const float now = f.it().bossHealt;
+        if (now != health) {
+            EXPECT_FLOAT_EQ(health - now, 15.0f) << "frame " << lv.frame() << ": a bump";
+            ++bumps;
+            health = now;
+        }
+        EXPECT_FLOAT_EQ(f.bar(), std::max(0.0f, now)) << "frame " << lv.frame();
+        if (f.it().isdeathBoss) {
+            died = lv.frame();
+            EXPECT_EQ(passedBefore, 10);
+        }
+    }
+    EXPECT_EQ(bumps, 7);
+    EXPECT_FLOAT_EQ(f.it().bossHealt, -5.0f);
+    Object& b = lv.obj("Boss");
+    EXPECT_EQ(b.position(), (Vec3{110, 110, 110})) << "out of sight";
+    EXPECT_EQ(b.require<Sprite>().color, Color::clear());
+    EXPECT_FALSE(b.require<BoxCollider>().enabled());
+    EXPECT_TRUE(lv.pl().Finish);
+    EXPECT_EQ(lv.h.prefs->getInt("LevelCount"), 11);
+    EXPECT_EQ(lv.h.prefs->getInt("11"), 0) << "no locket from the boss's death";
+    EXPECT_FALSE(lv.obj("Player").require<SoundSource>().isPlaying()) << "the music stops";
+    ASSERT_TRUE(lv.to(died + 239));
+    EXPECT_FALSE(lv.panelUp());
+    ASSERT_TRUE(lv.to(died + 240));
+    EXPECT_TRUE(lv.panelUp());
+    EXPECT_GE(lv.pl().StarCount, lv.pl().HowManyStar);
+}
+
+// A shot kills the ball after a bump; the continue brings it back behind the left barrier, and
+// the boss keeps the health it lost.
+TEST(BulletBossLevel, AShotKillsTheContinueBringsTheBallBackAndTheBossKeepsItsWounds) {
+    constexpr long kContinue = 420;
+    LevelPlay lv(11, scriptOf("frame 120 down Space\nframe 121 up Space\nframe 158 down D\nframe 159 up D\n"
+                              "frame 420 click Canvas/DeathPanel/ContinueButton\nframe 500\n"));
+    BulletFight f{lv};
+    bool nearShot = false;
+    while (!lv.pl().isdeath) {
+        ASSERT_LT(lv.frame(), 400) << "no shot hit the ball";
+        if (!lv.step()) return;
+        for (Object* shot : f.shots()) {
+            const Vec3 d = shot->position() - lv.ball();
+            if (std::hypot(d.x, d.y) < 0.8f) nearShot = true;
+        }
+    }
+    EXPECT_TRUE(nearShot) << "killed by a shot";
+    const float hurt = f.it().bossHealt;
+    EXPECT_FLOAT_EQ(hurt, 85.0f) << "one bump before the shot";
+    EXPECT_TRUE(lv.obj("Canvas/DeathPanel/ContinueButton").activeSelf()) << "a boss level always offers a continue";
+    ASSERT_TRUE(lv.to(kContinue - 1));
+    ASSERT_TRUE(lv.pl().isdeath);
+    EXPECT_TRUE(lv.obj("Canvas/DeathPanel").activeSelf());
+    ASSERT_TRUE(lv.to(kContinue));
+    EXPECT_FALSE(lv.pl().isdeath);
+    const Vec3 mark = lv.obj("StartPoint").position();
+    EXPECT_FLOAT_EQ(lv.ball().x, mark.x + 2.0f);
+    EXPECT_LT(lv.ball().x, lv.obj("Arena/Left Barrier").position().x) << "behind the barrier";
+    EXPECT_FLOAT_EQ(f.it().bossHealt, hurt);
+    ASSERT_TRUE(lv.to(kContinue + 60));
+    EXPECT_FALSE(lv.pl().isdeath);
+    EXPECT_FALSE(f.it().isdeathBoss);
+}
+
 // --- level 12: the laser boss ----------------------------------------------------------
 
 struct LaserFight {
@@ -196,8 +323,12 @@ TEST(LaserBossLevel, TheBallJumpsTheLowLungesStaysUnderTheHighOneAndTheDrainKill
     float healthAt600 = 0;
     while (died < 0) {
         ASSERT_LT(lv.frame(), in + 1200) << "the boss outlived the fight";
+        const float before = f.boss().bossHealt;
         if (!lv.step()) return;
         ASSERT_FALSE(lv.pl().isdeath) << "frame " << lv.frame();
+        // The bar takes the health at the start of the boss's frame, before that frame's drain.
+        EXPECT_FLOAT_EQ(lv.obj("Canvas/BossHealth").require<Slider>().value(), std::max(0.0f, before))
+            << "frame " << lv.frame();
         const float emitterY = lv.obj("Laser Boss/Emitter").position().y;
         if (f.beamOn() && f.tipX() < 1.0f) {  // the lunge reaches the far wall, where the ball waits
             if (emitterY < 1.0f && lv.ball().y > 1.2f) jumpedALunge = true;
@@ -224,6 +355,7 @@ TEST(LaserBossLevel, TheBallJumpsTheLowLungesStaysUnderTheHighOneAndTheDrainKill
     const float y = machine.position().y;
     ASSERT_TRUE(lv.to(died + 60));
     EXPECT_LT(machine.position().y, y - 2.0f) << "it fell down the shaft, its feet let go";
+    EXPECT_FLOAT_EQ(lv.obj("Canvas/BossHealth").require<Slider>().normalized(), 0.0f) << "the health bar is empty";
     ASSERT_TRUE(lv.to(died + 239));
     EXPECT_FALSE(lv.panelUp());
     ASSERT_TRUE(lv.to(died + 240));

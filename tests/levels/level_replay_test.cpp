@@ -45,8 +45,18 @@ struct ShippedLevel {
     FinishBy finish = FinishBy::flag;
 };
 constexpr ShippedLevel kShipped[] = {
-    {1, ""}, {2, ""}, {3, ""}, {4, ""},  {5, "Corona"}, {6, ""},
-    {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""},      {12, "", FinishBy::boss},
+    {1, ""},
+    {2, ""},
+    {3, ""},
+    {4, ""},
+    {5, "Corona"},
+    {6, ""},
+    {7, ""},
+    {8, ""},
+    {9, ""},
+    {10, ""},
+    {11, "", FinishBy::boss},
+    {12, "", FinishBy::boss},
 };
 
 const ShippedLevel& shipped(int level) {
