@@ -35,7 +35,6 @@
 #include "menus/fmanager.h"
 #include "menus/forestlvel.h"
 #include "menus/grsmanage.h"
-#include "menus/levelpicker.h"
 #include "menus/menu.h"
 #include "menus/mng.h"
 #include "menus/router.h"
@@ -62,7 +61,6 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<camerafollow>();
     registry.behaviour<collidercam>();
     registry.behaviour<followposition>();
-    registry.behaviour<levelpicker>();
     // Start-up, main menu, characters, forest series, settings.
     registry.behaviour<router>();
     registry.behaviour<menu>();

@@ -51,8 +51,14 @@ int usageError(std::ostream& err, const std::string& message) {
 
 bool readFile(const std::string& path, std::string& text, std::string& error) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const auto st = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(st)) {
         error = "cannot read " + path + ": it is a folder";
+        return false;
+    }
+    // A pipe, a device or a socket would block the run or never end: scripts are files.
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        error = "cannot read " + path + ": it is not a regular file (a pipe, a device or a socket)";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -85,6 +91,17 @@ bool parseInt(std::string_view s, int& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// Whether `s` is written as a number (the words "nan" and "inf" included), whatever its size.
+bool looksLikeNumber(std::string_view s) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+    return end == s.data() + s.size() && (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
+// A finite number a float holds: too large is refused, and so is a number so small that the
+// float would hold 0 in its place.
 bool parseFloat(std::string_view s, float& out) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return false;
@@ -92,7 +109,9 @@ bool parseFloat(std::string_view s, float& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(d)) return false;
     if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-    out = static_cast<float>(d);
+    const float f = static_cast<float>(d);
+    if (f == 0.0f && d != 0.0) return false;
+    out = f;
     return true;
 }
 
@@ -129,6 +148,7 @@ struct SessionConfig {
     std::optional<std::string> prefsPath;
     std::vector<PrefSetting> settings;
     bool log = false;
+    bool developer = false;
     Vec2 screenSize{1280, 720};  ///< what the runtime takes the screen to be until told otherwise
 };
 
@@ -183,6 +203,7 @@ int openSession(const SessionConfig& config, Session& session, std::ostream& err
     options.phone = nullptr;  // desktop stand-ins
     options.logToStderr = config.log;
     options.screenSize = config.screenSize;
+    options.developer = config.developer;
     session.runtime = std::make_unique<Runtime>(options);
     if (!notice.empty()) session.runtime->addNotice(notice);  // the window shows it too
     session.runtime->setManifest(std::move(manifest));
@@ -302,8 +323,16 @@ std::optional<PrefSetting> parseSetting(const std::string& arg, std::string& err
         }
         return s;
     }
-    PrefSetting asFloat = s;
-    if (value.find_first_of(".eE") != std::string::npos && readAs(Prefs::Kind::Float, value, asFloat)) return asFloat;
+    // Written as a number, it is stored as one or refused, as KEY:float= would do: never kept
+    // as text because it does not fit.
+    if (looksLikeNumber(value)) {
+        if (!readAs(Prefs::Kind::Float, value, s)) {
+            error = "--set " + inQuotes(arg) + ": " + inQuotes(value) + " is not " + notA(Prefs::Kind::Float) +
+                    " (write KEY:text= to store it as text)";
+            return std::nullopt;
+        }
+        return s;
+    }
     readAs(Prefs::Kind::Text, value, s);
     return s;
 }
@@ -333,7 +362,8 @@ struct AnyOptions {
 };
 
 bool takes(Command c, const std::string& option) {
-    static const std::vector<std::string> common = {"--help", "-h", "--scene", "--manifest", "--prefs", "--set", "--log"};
+    static const std::vector<std::string> common = {"--help",  "-h",    "--scene", "--manifest",
+                                                    "--prefs", "--set", "--log",   "--dev"};
     if (std::find(common.begin(), common.end(), option) != common.end()) return true;
     switch (c) {
         case Command::Run: return option == "--frames" || option == "--input" || option == "--dump" || option == "--dump-at";
@@ -385,7 +415,8 @@ std::optional<AnyOptions> parseOptions(Command cmd, const std::vector<std::strin
                 if (v.empty() || ec == std::errc::invalid_argument || end != v.data() + v.size())
                     throw UsageFailure{"--frames needs a whole number, got " + inQuotes(v)};
                 long least = cmd == Command::Play ? 1 : 0;
-                if (ec == std::errc::result_out_of_range || n < least || n > kMaxScriptFrame)
+                // "-0" is a negative count however it reads: refused like every other.
+                if (ec == std::errc::result_out_of_range || v[0] == '-' || n < least || n > kMaxScriptFrame)
                     throw UsageFailure{"--frames " + v + " is out of range (" + std::to_string(least) + " to " +
                                        std::to_string(kMaxScriptFrame) + ")"};
                 o.frames = n;
@@ -422,6 +453,9 @@ std::optional<AnyOptions> parseOptions(Command cmd, const std::vector<std::strin
             } else if (a == "--log") {
                 noValue();
                 o.log = true;
+            } else if (a == "--dev") {
+                noValue();
+                o.developer = true;
             } else if (a == "--out") {
                 all.out = value();
                 if (all.out->empty()) throw UsageFailure{"--out needs a file name"};
@@ -521,6 +555,7 @@ std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args
     p.prefs = all->run.prefs;
     p.settings = all->run.settings;
     p.log = all->run.log;
+    p.developer = all->run.developer;
     p.help = all->run.help;
     p.frames = all->run.frames;
     p.record = all->record;
@@ -536,6 +571,7 @@ std::string usage() {
            "\n"
            "usage:\n"
            "  plimo                 play the game in a window (plimo play with no options)\n"
+           "  plimo --dev           the same in developer mode (plimo play --dev)\n"
            "  plimo play [options]  play in a window: a chosen scene, store, recording\n"
            "  plimo run --scene NAME [options]\n"
            "                        run a scene headless and deterministically\n"
@@ -548,8 +584,11 @@ std::string usage() {
            "  plimo help [COMMAND]  show this text, or the help of a command\n"
            "\n"
            "Run 'plimo COMMAND --help' for the options of play, run, shot, check and\n"
-           "reminders. Scene names are the manifest's (the game's: menu, level1, level2, ...,\n"
-           "demo); an unknown one is answered with the list.\n"
+           "reminders. Scene names are the manifest's (the game's: start, menu, level1, ...,\n"
+           "level12, giris, showcase, demo); an unknown one is answered with the list.\n"
+           "\n"
+           "Developer mode (--dev for play, run and shot) also builds the scene objects marked\n"
+           "\"devOnly\", such as the main menu's test button that opens every level.\n"
            "\n"
            "Without a display (DISPLAY and WAYLAND_DISPLAY unset, or the display cannot be\n"
            "opened) plimo and plimo play say so in one line on standard error and exit 1.\n"
@@ -590,6 +629,8 @@ std::string playUsage() {
            "                      second, update and draw times in ms, objects) and, when\n"
            "                      the play ends, print a summary of every frame's times\n"
            "                      on standard output\n"
+           "  --dev               developer mode: scenes also build their \"devOnly\" objects\n"
+           "                      (the main menu's test button)\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
@@ -600,6 +641,7 @@ std::string playUsage() {
            "examples:\n"
            "  plimo play --scene demo\n"
            "  plimo play --scene level1 --stats\n"
+           "  plimo play --dev\n"
            "  plimo play --scene level1 --prefs /tmp/p.sqlite --set GetBtn=1 --record /tmp/level1-run.txt\n";
 }
 
@@ -622,6 +664,8 @@ std::string shotUsage() {
            "                      $PLIMO_PREFS, else ~/.local/share/plimo/prefs.sqlite)\n"
            "  --set KEY=VALUE     write a store key before the scene loads; may repeat\n"
            "                      (kinds as in plimo run --help)\n"
+           "  --dev               developer mode: scenes also build their \"devOnly\" objects\n"
+           "                      (the main menu's test button)\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
@@ -655,11 +699,14 @@ std::string runUsage() {
            "  --dump-at F1,F2,... also the state after each of these frames: the dump is then\n"
            "                      a JSON list, one state per frame in frame order, the end\n"
            "                      state last\n"
+           "  --dev               developer mode: scenes also build their \"devOnly\" objects\n"
+           "                      (the main menu's test button)\n"
            "  --log               write the game's diagnostic log to standard error\n"
            "  -h, --help          show this text\n"
            "\n"
            "examples (from the source folder, where content/replays/ holds the level replays):\n"
-           "  plimo run --scene level1 --prefs /tmp/level1.sqlite --set GetBtn=1 --input content/replays/level1.txt \\\n"
+           "  plimo run --scene level1 --prefs /tmp/level1.sqlite --set GetBtn=1 --input content/replays/level1.txt "
+           "\\\n"
            "      --dump -\n"
            "  plimo run --scene demo --frames 120 --dump-at 30,60 --dump /tmp/demo-states.json\n"
            "  plimo run --scene level1 --prefs /tmp/p.sqlite --set Character=Tomato --set Sound=0.5\n";
@@ -731,6 +778,7 @@ int headlessRun(const RunOptions& options, const SessionConfig& base, Session& s
     config.prefsPath = options.prefs;
     config.settings = options.settings;
     config.log = options.log;
+    config.developer = options.developer;
     if (int rc = openSession(config, session, err); rc != kOk) return rc;
 
     result = runHeadless(*session.runtime, script, frames, afterFrame);
@@ -857,6 +905,7 @@ int windowCommand(const PlayOptions& options, std::ostream&, std::ostream& err) 
     config.prefsPath = options.prefs;
     config.settings = options.settings;
     config.log = options.log;
+    config.developer = options.developer;
     Session session;
     if (int rc = openSession(config, session, err); rc != kOk) return rc;
     WindowOptions window;
@@ -878,7 +927,11 @@ int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostrea
     return errors ? kContentError : kOk;
 }
 
-int playCommand(std::ostream& out, std::ostream& err) { return windowCommand(PlayOptions{}, out, err); }
+int playCommand(std::ostream& out, std::ostream& err, bool developer) {
+    PlayOptions options;
+    options.developer = developer;
+    return windowCommand(options, out, err);
+}
 
 int remindersCommand(const std::optional<std::string>& prefsPath, std::ostream& out, std::ostream& err) {
     std::string error;
@@ -926,6 +979,12 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         if (args.empty()) return playCommand(out, err);
         const std::string& cmd = args[0];
         std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (cmd == "--dev") {
+            if (!rest.empty())
+                return usageError(err, "unexpected argument " + inQuotes(rest[0]) + " after --dev" +
+                                           " (for more options: plimo play --dev ...)");
+            return playCommand(out, err, true);
+        }
         if (cmd == "--help" || cmd == "-h") {
             if (!rest.empty()) return usageError(err, "unexpected argument " + inQuotes(rest[0]) + " after " + cmd);
             out << usage();

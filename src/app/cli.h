@@ -46,6 +46,7 @@ struct RunOptions {
     std::optional<std::string> dump;  ///< "-" for standard output
     std::vector<long> dumpAt;         ///< frames whose state goes into the dump too, ascending
     bool log = false;
+    bool developer = false;  ///< --dev: scenes also build their "devOnly" objects
     bool help = false;
 };
 
@@ -75,6 +76,7 @@ struct PlayOptions {
     bool fullscreen = false;
     bool stats = false;  ///< the frame-time readout from the start, a summary at the end
     bool log = false;
+    bool developer = false;  ///< --dev: scenes also build their "devOnly" objects
     bool help = false;
 };
 
@@ -93,9 +95,9 @@ int checkCommand(const std::string& manifestPath, std::ostream& out, std::ostrea
 /// Lists the reminders the phone's notification service holds in the store, one line each
 /// ("YYYY-MM-DD HH:MM TITLE", soonest first), by the phone's clock (PLIMO_NOW or the system's).
 int remindersCommand(const std::optional<std::string>& prefsPath, std::ostream& out, std::ostream& err);
-/// No arguments: `plimo play` with no options (the manifest's first scene in a window; without
-/// a display the same line and exit code as `plimo play`).
-int playCommand(std::ostream& out, std::ostream& err);
+/// No arguments (or `--dev` alone): `plimo play` with no options (the manifest's first scene in
+/// a window; without a display the same line and exit code as `plimo play`).
+int playCommand(std::ostream& out, std::ostream& err, bool developer = false);
 
 std::string usage();
 std::string runUsage();

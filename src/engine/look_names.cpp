@@ -14,6 +14,8 @@ constexpr std::string_view kProps[] = {
     "saw-mount", "lantern",
     // The clouds (level 8) and the keep (level 9).
     "cloud-platform", "storm-cloud", "lightning", "plank", "jump-pad", "key", "door", "keyhole", "stone",
+    // The menus.
+    "locket", "padlock", "speaker",
     // Levels 10 to 12: the balloon craft and the two bosses.
     "balloon", "basket", "bulletboss", "bullet", "laserboss", "emitter"};
 

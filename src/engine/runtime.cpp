@@ -44,7 +44,11 @@ public:
 // --- Runtime -----------------------------------------------------------------------------
 
 Runtime::Runtime(RuntimeOptions options)
-    : prefs_(options.prefs), phone_(options.phone), logToStderr_(options.logToStderr), screenSize_(options.screenSize) {
+    : prefs_(options.prefs),
+      phone_(options.phone),
+      logToStderr_(options.logToStderr),
+      screenSize_(options.screenSize),
+      developer_(options.developer) {
     store_ = dynamic_cast<SqlitePrefs*>(prefs_);
     if (store_)
         store_->setAnnouncer([this](const std::string& text) {

@@ -47,6 +47,8 @@ struct RuntimeOptions {
     Phone* phone = nullptr;
     bool logToStderr = false;          ///< write the logic's diagnostic lines to standard error
     Vec2 screenSize{1280, 720};
+    /// Developer mode (plimo --dev): scene files also build their "devOnly" objects; default off.
+    bool developer = false;
 };
 
 class Runtime final : public Engine {
@@ -56,6 +58,8 @@ public:
 
     void setManifest(Manifest manifest) { manifest_ = std::move(manifest); }
     const Manifest& manifest() const { return manifest_; }
+    /// Whether scenes are built with their "devOnly" objects.
+    bool developer() const { return developer_; }
     void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
 
     /// Replaces the active scene now (outside any frame). Throws ContentError when it cannot be built.
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<DesktopPhone> ownPhone_;
     bool logToStderr_;
     Vec2 screenSize_;
+    bool developer_;
     bool focused_ = true;
     Manifest manifest_;
     SceneBuilder builder_;

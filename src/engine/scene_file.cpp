@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/scene_file/assembler.h"
 #include "engine/scene_file/reader.h"
@@ -37,6 +38,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Outside developer mode the objects marked "devOnly" are not built, nor anything below them.
+void dropDevOnly(std::vector<scenefile::ObjSpec>& objects) {
+    std::erase_if(objects, [](const scenefile::ObjSpec& o) { return o.devOnly.value_or(false); });
+    for (scenefile::ObjSpec& o : objects) dropDevOnly(o.children);
+}
+
 class Loader {
 public:
     Loader(SceneRuntime& scene, Diagnostics& out, const SceneLoadOptions& options)
@@ -60,6 +67,7 @@ private:
         reporter_.setSceneFile(&sceneFile);
         if (sceneFile.parsed) {
             std::vector<scenefile::ObjSpec> roots = reader_.readScene(sceneFile);
+            if (!options_.developer) dropDevOnly(roots);
             scenefile::SceneAssembler(scene_, reporter_).build(roots);
         }
         finish();
@@ -96,7 +104,10 @@ void loadSceneText(SceneRuntime& scene, const std::string& text, const std::stri
 SceneBuilder fileSceneBuilder() {
     return [](SceneRuntime& scene, const Manifest& manifest, int index) {
         Diagnostics d;
-        loadSceneFile(scene, manifest.filePath(index), d);
+        SceneLoadOptions options;
+        const auto* runtime = dynamic_cast<const Runtime*>(&scene.engine());
+        options.developer = runtime && runtime->developer();
+        loadSceneFile(scene, manifest.filePath(index), d, options);
         if (!d.empty()) throw ContentError(d.format());
     };
 }

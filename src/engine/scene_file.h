@@ -41,6 +41,9 @@ struct SceneLoadOptions {
     /// False for checking only: objects, components and field values are made and checked, but
     /// nothing is attached and no set-up call runs.
     bool runSetUp = true;
+    /// Developer mode: objects marked "devOnly" are built too. Off (the default), such an object
+    /// and everything below it is left out, as if the file did not hold it.
+    bool developer = false;
 };
 
 /// Builds the objects of a scene file into `scene` (templates included, references resolved,
@@ -54,8 +57,8 @@ void loadSceneFile(SceneRuntime& scene, const std::string& path, Diagnostics& ou
 void loadSceneText(SceneRuntime& scene, const std::string& text, const std::string& nameForMessages,
                    Diagnostics& out, const SceneLoadOptions& options = {});
 
-/// The usual scene builder for a Runtime: loads the manifest entry's file and throws
-/// ContentError with every message when the scene has errors.
+/// The usual scene builder for a Runtime: loads the manifest entry's file (in the runtime's
+/// developer mode) and throws ContentError with every message when the scene has errors.
 SceneBuilder fileSceneBuilder();
 
 /// Loads every scene of the manifest (without running any frame) and returns every content error.

@@ -329,6 +329,38 @@ void grass(Pen& pen) {
     pen.poly(rectPath({0, 0.455f}, {0.5f, 0.045f}), hex(0x8be05f));
 }
 
+// A medal on its ribbon: the locket a level gives when it is finished with all its stars.
+void locket(Pen& pen) {
+    pen.shape({{-0.36f, 0.5f}, {-0.1f, 0.5f}, {0.14f, -0.04f}, {-0.08f, -0.1f}}, hex(0x1e88e5), 0.02f);
+    pen.shape({{0.36f, 0.5f}, {0.1f, 0.5f}, {-0.14f, -0.04f}, {0.08f, -0.1f}}, hex(0xe53935), 0.02f);
+    const Vec2 c{0, -0.17f};
+    pen.disc(c + Vec2{0, -0.02f}, 0.33f, hex(0xb07800, 0.5f));
+    pen.shape(ellipsePath(c, {0.31f, 0.31f}, pen.seg(0.31f)), hex(0xffc928), 0.035f);
+    pen.ring(c, {0.23f, 0.23f}, hex(0xe0a400), 0.03f);
+    pen.poly(starPath(c, 0.15f, 0.065f, 5, 0), hex(0xfff3b0));
+}
+
+// A padlock: a steel shackle over a golden body with its keyhole.
+void padlock(Pen& pen) {
+    Path shackle{{0.21f, -0.02f}};
+    for (const Vec2& v : arcPath({0, 0.18f}, {0.21f, 0.26f}, 0, 180, 16)) shackle.push_back(v);
+    shackle.push_back({-0.21f, -0.02f});
+    pen.line(shackle, 0.13f, hex(0x4f5761));
+    pen.line(shackle, 0.07f, hex(0xc3cad3));
+    pen.shape(roundedRectPath({0, -0.2f}, {0.37f, 0.29f}, 0.08f, 4), hex(0xf2b632), 0.035f);
+    pen.line({{-0.28f, 0.04f}, {0.28f, 0.04f}}, 0.035f, hex(0xffffff, 0.45f));
+    pen.disc({0, -0.14f}, 0.075f, hex(0x4a3410));
+    pen.poly({{-0.035f, -0.16f}, {0.035f, -0.16f}, {0.06f, -0.36f}, {-0.06f, -0.36f}}, hex(0x4a3410));
+}
+
+// A loudspeaker with its sound waves: the sound effects' switch.
+void speaker(Pen& pen) {
+    const Color body = hex(0x546e7a);
+    pen.shape(roundedRectPath({-0.34f, 0}, {0.15f, 0.2f}, 0.05f, 3), body, 0.03f);
+    pen.shape({{-0.24f, 0.2f}, {0.04f, 0.47f}, {0.04f, -0.47f}, {-0.24f, -0.2f}}, body, 0.03f);
+    for (float r : {0.22f, 0.4f}) pen.line(arcPath({0.04f, 0}, {r, r}, -55, 55, 12), 0.11f, hex(0x1e88e5));
+}
+
 // --- levels 6 and 7: the underground and the darkness ---------------------------------
 
 // A light round a lens, a flame or a lantern's glass: rings of light, fainter outwards.
@@ -867,6 +899,10 @@ const LookDrawing kLookDrawings[] = {
     {"door", [](Pen& p, bool, float) { door(p); }},
     {"keyhole", [](Pen& p, bool, float) { keyhole(p); }},
     {"stone", [](Pen& p, bool, float) { stone(p); }},
+    // The menus.
+    {"locket", [](Pen& p, bool, float) { locket(p); }},
+    {"padlock", [](Pen& p, bool, float) { padlock(p); }},
+    {"speaker", [](Pen& p, bool, float) { speaker(p); }},
     // Levels 10 to 12: the balloon craft and the two bosses.
     {"balloon", [](Pen& p, bool, float) { balloon(p); }},
     {"basket", [](Pen& p, bool, float) { basket(p); }},

@@ -9,7 +9,7 @@ namespace plimo::names {
 // Scenes.
 inline constexpr std::string_view MenuScene = "menu";        ///< the main menu
 inline constexpr std::string_view MenuSceneCapital = "Menu";  ///< loaded by the settings scene
-inline constexpr std::string_view StartScene = "giris";      ///< the start-up scene
+inline constexpr std::string_view StartScene = "giris";       ///< the entrance, behind the main menu's back button
 inline constexpr std::string_view RopeDemoScene = "1";       ///< the second controller's scene
 
 // The game's store page: the link's prefix and the game's application id.

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,7 @@ TEST(CliArguments, BadArgumentsExitTwoWithOneClearLine) {
         {{"run", "--scene", "A", "--frames", "ten"}, "--frames needs a whole number, got \"ten\""},
         {{"run", "--scene", "A", "--frames", "12x"}, "--frames needs a whole number"},
         {{"run", "--scene", "A", "--frames", "-3"}, "--frames -3 is out of range"},
+        {{"run", "--scene", "A", "--frames", "-0"}, "--frames -0 is out of range"},
         {{"run", "--scene", "A", "--frames"}, "--frames needs a value"},
         {{"run", "--scene", "A", "--wat"}, "unknown option \"--wat\""},
         {{"run", "--scene", "A", "extra"}, "unexpected argument \"extra\""},
@@ -79,14 +81,25 @@ TEST(CliArguments, BadArgumentsExitTwoWithOneClearLine) {
         {{"run", "--scene", "A", "--set", "K:bool=1"}, "unknown kind \"bool\""},
         {{"run", "--scene", "A", "--set", "K=99999999999"}, "does not fit an int"},
         {{"run", "--scene", "A", "--set"}, "--set needs a value"},
+        // A number that a float cannot hold is refused, inferred or forced alike.
+        {{"run", "--scene", "A", "--set", "K=1e39"}, "\"1e39\" is not a number that fits a float (write KEY:text="},
+        {{"run", "--scene", "A", "--set", "K:float=1e39"}, "\"1e39\" is not a number that fits a float"},
+        {{"run", "--scene", "A", "--set", "K=nan"}, "\"nan\" is not a number that fits a float"},
+        {{"run", "--scene", "A", "--set", "K:float=nan"}, "\"nan\" is not a number that fits a float"},
+        {{"run", "--scene", "A", "--set", "K=-Infinity"}, "\"-Infinity\" is not a number that fits a float"},
+        {{"run", "--scene", "A", "--set", "K=1e-50"}, "\"1e-50\" is not a number that fits a float"},
+        {{"run", "--scene", "A", "--set", "K:float=1e-50"}, "\"1e-50\" is not a number that fits a float"},
+        {{"run", "--scene", "A", "--set", "Music=1e-50"}, "the game reads \"Music\" as float, and \"1e-50\" is not"},
         // Keys the game knows have the game's kind.
-        {{"run", "--scene", "A", "--set", "Sound:int=1"}, "--set \"Sound:int=1\": the game reads \"Sound\" as float, not int"},
+        {{"run", "--scene", "A", "--set", "Sound:int=1"},
+         "--set \"Sound:int=1\": the game reads \"Sound\" as float, not int"},
         {{"run", "--scene", "A", "--set", "Character:int=2"}, "the game reads \"Character\" as text, not int"},
         {{"run", "--scene", "A", "--set", "7:text=x"}, "the game reads \"7\" as int, not text"},
         {{"run", "--scene", "A", "--set", "GetBtn=abc"},
          "--set \"GetBtn=abc\": the game reads \"GetBtn\" as int, and \"abc\" is not a whole number that fits an int"},
         {{"run", "--scene", "A", "--set", "GetBtn=1.5"}, "\"1.5\" is not a whole number"},
-        {{"run", "--scene", "A", "--set", "Music=loud"}, "the game reads \"Music\" as float, and \"loud\" is not a number"},
+        {{"run", "--scene", "A", "--set", "Music=loud"},
+         "the game reads \"Music\" as float, and \"loud\" is not a number"},
         {{"run", "--scene", "A", "--set", "Sound="}, "the game reads \"Sound\" as float"},
         // States at chosen frames.
         {{"run", "--scene", "A", "--dump-at", "10"}, "--dump-at needs --dump FILE"},
@@ -97,6 +110,9 @@ TEST(CliArguments, BadArgumentsExitTwoWithOneClearLine) {
         {{"run", "--scene", "A", "--dump", "-", "--dump-at"}, "--dump-at needs a value"},
         {{"run", "--scene", "A", "--dump", "-", "--frames", "10", "--dump-at", "5,11"},
          "--dump-at 11 is after the run's last frame (--frames 10)"},
+        {{"run", "--scene", "A", "--dev=yes"}, "--dev takes no value"},
+        {{"--dev", "--scene", "A"}, "unexpected argument \"--scene\" after --dev"},
+        {{"check", "--dev"}, "unknown option \"--dev\""},
         {{"check", "a.json", "b.json"}, "takes one manifest"},
         {{"check", "--strict"}, "unknown option \"--strict\""},
         {{"run", "--scene", "A", "--input", "/nonexistent/walk.txt"}, "cannot read /nonexistent/walk.txt"},
@@ -128,6 +144,9 @@ TEST(CliArguments, HelpIsThereForTheCommandAndEachSubcommand) {
         {{"run", "-h"}, "--dump FILE"},
         {{"run", "--scene", "A", "--help"}, "--input SCRIPT"},
         {{"help", "run"}, "--frames N"},
+        {{"play", "--help"}, "--dev"},
+        {{"shot", "--help"}, "--dev"},
+        {{"--help"}, "plimo --dev"},
         {{"check", "--help"}, "usage: plimo check"},
         {{"help", "check"}, "usage: plimo check"},
     };
@@ -194,6 +213,27 @@ TEST(CliRun, TheShippedDemoGivesByteIdenticalDumpsForTheSameScriptAndStore) {
     EXPECT_FALSE(d.at("objects").empty());
 }
 
+TEST(CliRun, DevBuildsTheDevOnlyObjectsThatAPlayersRunLeavesOut) {
+    test::TempDir dir;
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev" : "a player's run");
+        std::vector<std::string> args = {"run",     "--manifest", kFixtures + "/dev_manifest.json",
+                                         "--scene", "Dev",        "--frames",
+                                         "1",       "--prefs",    dir.file("p.sqlite"),
+                                         "--dump",  "-"};
+        if (dev) args.push_back("--dev");
+        Result r = runPlimo(dir, args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> paths;
+        const json dump = json::parse(r.out);
+        for (const json& o : dump.at("objects")) paths.push_back(o.at("path"));
+        const std::vector<std::string> player = {"Main Camera", "Canvas", "Canvas/Play"};
+        const std::vector<std::string> developer = {"Main Camera", "Canvas", "Canvas/Play", "Canvas/Open Everything",
+                                                    "Canvas/Open Everything/Label"};
+        EXPECT_EQ(paths, dev ? developer : player);
+    }
+}
+
 TEST(CliRun, PhysicsWithVaryingFrameTimesReplaysByteIdentically) {
     auto dumps = twoRuns({"--manifest", kTiny}, "Drop");
     ASSERT_FALSE(dumps[0].empty());
@@ -208,13 +248,55 @@ TEST(CliRun, PhysicsWithVaryingFrameTimesReplaysByteIdentically) {
 
 TEST(CliRun, SetWritesKnownKeysOfTheGameKindAndOthersOfTheInferredOrGivenKind) {
     test::TempDir dir;
-    Result r = runPlimo(dir, {"run", "--scene", "Drop", "--manifest", kTiny, "--frames", "1", "--prefs", dir.file("p.sqlite"),
-                              "--set", "GetBtn=3", "--set", "Character=Tomato", "--set", "Music=0.5",
-                              "--set", "Sound=1", "--set", "Language=12", "--set", "Arena:int=2",
-                              "--set", "42=1", "--set", "Forest=-0",
-                              "--set", "Tiny=1e-3", "--set", "Minus=-7", "--set", "Level:text=12",
-                              "--set", "Speed:float=2", "--set", "Count:int=+4", "--set", "Empty=",
-                              "--set", "Odd:key:text=x=y", "--set", "Plain=1", "--dump", "-"});
+    Result r = runPlimo(dir, {"run",
+                              "--scene",
+                              "Drop",
+                              "--manifest",
+                              kTiny,
+                              "--frames",
+                              "1",
+                              "--prefs",
+                              dir.file("p.sqlite"),
+                              "--set",
+                              "GetBtn=3",
+                              "--set",
+                              "Character=Tomato",
+                              "--set",
+                              "Music=0.5",
+                              "--set",
+                              "Sound=1",
+                              "--set",
+                              "Language=12",
+                              "--set",
+                              "Arena:int=2",
+                              "--set",
+                              "42=1",
+                              "--set",
+                              "Forest=-0",
+                              "--set",
+                              "Tiny=1e-3",
+                              "--set",
+                              "Minus=-7",
+                              "--set",
+                              "Level:text=12",
+                              "--set",
+                              "Speed:float=2",
+                              "--set",
+                              "Count:int=+4",
+                              "--set",
+                              "Empty=",
+                              "--set",
+                              "Odd:key:text=x=y",
+                              "--set",
+                              "Plain=1",
+                              "--set",
+                              "Small=1e-40",
+                              "--set",
+                              "Word:text=nan",
+                              "--set",
+                              "Exp=e5",
+                              "--dump",
+                              "-"});
     ASSERT_EQ(r.code, 0) << r.err;
     json prefs = json::parse(r.out).at("prefs");
     struct Expect {
@@ -224,19 +306,84 @@ TEST(CliRun, SetWritesKnownKeysOfTheGameKindAndOthersOfTheInferredOrGivenKind) {
     };
     const std::vector<Expect> expected = {
         // Keys the game knows: the game's kind whatever the value looks like.
-        {"GetBtn", "int", 3},       {"Character", "text", "Tomato"}, {"Music", "float", 0.5},
-        {"Sound", "float", 1.0},    {"Language", "text", "12"},      {"Arena", "int", 2},
-        {"42", "int", 1},           {"Forest", "int", 0},
+        {"GetBtn", "int", 3},
+        {"Character", "text", "Tomato"},
+        {"Music", "float", 0.5},
+        {"Sound", "float", 1.0},
+        {"Language", "text", "12"},
+        {"Arena", "int", 2},
+        {"42", "int", 1},
+        {"Forest", "int", 0},
         // Other keys: inferred from the value, or given.
-        {"Tiny", "float", 0.001},   {"Minus", "int", -7},            {"Level", "text", "12"},
-        {"Speed", "float", 2.0},    {"Count", "int", 4},             {"Empty", "text", ""},
-        {"Odd:key", "text", "x=y"}, {"Plain", "int", 1},
+        {"Tiny", "float", 0.001},
+        {"Minus", "int", -7},
+        {"Level", "text", "12"},
+        {"Speed", "float", 2.0},
+        {"Count", "int", 4},
+        {"Empty", "text", ""},
+        {"Odd:key", "text", "x=y"},
+        {"Plain", "int", 1},
+        // The smallest floats are kept, not read as 0; words stay words.
+        {"Small", "float", 1e-40},
+        {"Word", "text", "nan"},
+        {"Exp", "text", "e5"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.key);
         ASSERT_TRUE(prefs.contains(e.key)) << prefs.dump();
         EXPECT_EQ(prefs.at(e.key).at("kind"), e.kind);
         EXPECT_EQ(prefs.at(e.key).at("value"), e.value);
+    }
+}
+
+// A script that is a pipe or a device would block the run for ever or never end.
+TEST(CliRun, AnInputScriptThatIsNotAFileIsRefusedAtOnce) {
+    test::TempDir dir;
+    const std::string fifo = dir.file("walk.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        Result r = runPlimo(dir, {"run", "--scene", "Drop", "--manifest", kTiny, "--input", path});
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_TRUE(contains(r.err, "cannot read " + path + ": it is not a regular file")) << r.err;
+    }
+}
+
+// SQLite says only "unable to open database file" of a path longer than it takes; the store
+// says which part is too long, and a path just within the bounds still works.
+TEST(CliRun, AStorePathTooLongSaysSo) {
+    test::TempDir dir;
+    const std::string base = dir.file("");
+    struct Case {
+        std::string path;
+        const char* says;  // empty: the run works
+    };
+    std::vector<Case> cases = {
+        {dir.file(std::string(247 - 7, 'a') + ".sqlite"), ""},
+        {dir.file(std::string(248 - 7, 'b') + ".sqlite"), "the file name \"bbbbbbbb"},
+        {dir.file(std::string(256, 'c') + "/p.sqlite"), "the folder name \"cccccccc"},
+    };
+    // A deep path whose every name fits: bounded by the whole length (504 bytes here).
+    std::string deep = dir.file(std::string(200, 'd'));
+    std::filesystem::create_directories(deep + "/" + std::string(200, 'd'));
+    deep += "/" + std::string(200, 'd') + "/";
+    const auto fill = [&](size_t total) { return deep + std::string(total - deep.size() - 7, 'e') + ".sqlite"; };
+    if (deep.size() + 7 + 1 < 504) {
+        cases.push_back({fill(504), ""});
+        cases.push_back({fill(505), "505 bytes as a full path, at most 504 fit"});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(base.size()));
+        Result r = runPlimo(dir, {"run", "--scene", "Drop", "--manifest", kTiny, "--frames", "1", "--prefs", c.path});
+        if (!*c.says) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_TRUE(std::filesystem::exists(c.path));
+        } else {
+            EXPECT_NE(r.code, 0);
+            EXPECT_TRUE(contains(r.err, "the path is too long")) << r.err;
+            EXPECT_TRUE(contains(r.err, c.says)) << r.err;
+            EXPECT_FALSE(contains(r.err, "unable to open")) << r.err;
+        }
     }
 }
 

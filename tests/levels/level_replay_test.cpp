@@ -69,8 +69,10 @@ const ShippedLevel& shipped(int level) {
 
 TEST(LevelReplay, ManifestShipsLevelOneAtBuildIndexTwo) {
     const Manifest m = gameManifest();
-    EXPECT_EQ(m.first, "menu");
-    EXPECT_EQ(m.indexOf("menu"), 0);
+    EXPECT_EQ(m.first, "start");
+    EXPECT_EQ(m.indexOf("start"), 0);
+    EXPECT_EQ(m.indexOf("menu"), 1);
+    EXPECT_EQ(m.indexOf("Menu"), 1);
     EXPECT_EQ(m.indexOf("level1"), 2);
     const std::vector<int> levels = shippedLevels(m);
     ASSERT_FALSE(levels.empty());
@@ -78,7 +80,13 @@ TEST(LevelReplay, ManifestShipsLevelOneAtBuildIndexTwo) {
     std::vector<int> table;
     for (const ShippedLevel& l : kShipped) table.push_back(l.number);
     EXPECT_EQ(levels, table) << "the manifest's levels and the table of shipped levels differ";
-    EXPECT_EQ(m.indexOf("demo"), static_cast<int>(m.scenes.size()) - 1) << "demo comes last";
+    // The scenes that are not levels come after the last one, so no level number reaches them
+    // by accident of the order.
+    const int last = levels.back() + 1;
+    EXPECT_EQ(m.indexOf("giris"), last + 1);
+    EXPECT_EQ(m.indexOf("showcase"), last + 2);
+    EXPECT_EQ(m.indexOf("demo"), last + 3);
+    EXPECT_EQ(m.scenes.size(), static_cast<size_t>(last + 4));
 }
 
 TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
@@ -186,6 +194,9 @@ TEST(LevelReplay, NoJumpPassesOverAnyLevelsFlag) {
     }
 }
 
+// Every shipped level's button in the main menu, once the levels before it are passed, opens
+// that level: "GetBtn" is written at the click and the level replaces the menu when its
+// background load is done.
 TEST(LevelReplay, MenuLevelButtonOpensItsLevel) {
     registerBehaviours(registry());
     const Manifest m = gameManifest();
@@ -193,15 +204,19 @@ TEST(LevelReplay, MenuLevelButtonOpensItsLevel) {
         const std::string name = "level" + std::to_string(n);
         SCOPED_TRACE(name);
         Harness h;
+        h.prefs->setInt("LevelCount", n - 1);
+        h.prefs->setInt("Arena", n <= 11 ? 0 : 1);  // the page that holds the button
         h.runtime.setManifest(m);
         h.runtime.setSceneBuilder(fileSceneBuilder());
         h.runtime.startScene("menu");
-        h.runtime.clickButton("Canvas/Levels/Level " + std::to_string(n));
-        h.runtime.frame(1.0f / 60.0f, Input());
-        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
-        h.runtime.frame(1.0f / 60.0f, Input());
+        h.frame();
+        const std::string page = n <= 11 ? "Green Hills" : "Underground";
+        h.runtime.clickButton("Canvas/Arenas/" + page + "/Levels/Level " + std::to_string(n));
+        h.frame();
         ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
         EXPECT_EQ(h.prefs->getInt("GetBtn"), n);
+        for (int frame = 0; frame < 10 && h.scene().name() == "menu"; ++frame) h.frame();
+        ASSERT_FALSE(h.runtime.stopped()) << h.runtime.stopMessage();
         EXPECT_EQ(h.scene().name(), name);
     }
 }

@@ -17,6 +17,7 @@ void mergeInto(ObjSpec& base, ObjSpec&& e, Reporter& reporter, const char* baseK
     base.name = std::move(e.name);
     if (e.tag) base.tag = std::move(e.tag);
     if (e.active) base.active = e.active;
+    if (e.devOnly) base.devOnly = e.devOnly;
     if (e.layer) base.layer = e.layer;
     if (e.position) base.position = e.position;
     if (e.rotation) base.rotation = e.rotation;

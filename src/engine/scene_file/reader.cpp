@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kObjectKeys[] = {"name", "tag", "active", "layer", "position", "rotation",
-                                   "scale", "children", "components", "template"};
+const char* const kObjectKeys[] = {"name",     "tag",   "active",   "devOnly",    "layer",   "position",
+                                   "rotation", "scale", "children", "components", "template"};
 const char* const kFileKeys[] = {"include", "override", "objects"};
 
 std::string canonicalKey(const std::string& path) {
@@ -368,6 +368,9 @@ bool SceneReader::parseObject(JV j, SourceFile& file, const std::string& parentP
         } else if (key == "active") {
             if (v.isBool()) e.active = v.boolean();
             else reporter_.report(&file, path, "active", std::string("expected true or false, found ") + jsonKind(v));
+        } else if (key == "devOnly") {
+            if (v.isBool()) e.devOnly = v.boolean();
+            else reporter_.report(&file, path, "devOnly", std::string("expected true or false, found ") + jsonKind(v));
         } else if (key == "layer") {
             double d;
             if (readNumber(v, d) && d == std::floor(d) && d >= 0 && d <= 31) e.layer = static_cast<int>(d);

@@ -47,6 +47,7 @@ struct ObjSpec {
     std::string name;
     std::optional<std::string> tag;
     std::optional<bool> active;
+    std::optional<bool> devOnly;  // built only in developer mode
     std::optional<int> layer;
     std::optional<Vec3> position, rotation, scale;
     std::vector<CompSpec> components;

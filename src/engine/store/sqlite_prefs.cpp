@@ -56,6 +56,47 @@ struct StmtFinalizer {
 using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+// Why SQLite could not open `path` because of its length, or empty when it fits: a name longer
+// than the file system takes, or a whole path longer than SQLite's own limit (which it reports
+// only as "unable to open database file"). The side files' suffixes must fit as well.
+std::string pathTooLong(const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr size_t kSuffix = 8;  // "-journal", the longest side file suffix
+    const long nameMax = ::pathconf("/", _PC_NAME_MAX);
+    const size_t maxName = nameMax > 0 ? static_cast<size_t>(nameMax) : 255;
+    for (const fs::path& part : fs::path(path)) {
+        const size_t n = part.native().size();
+        const bool isFile = part == fs::path(path).filename();
+        if (n > maxName || (isFile && n + kSuffix > maxName)) {
+            const size_t fits = isFile ? maxName - kSuffix : maxName;
+            return "the path is too long: the " + std::string(isFile ? "file" : "folder") + " name " +
+                   inQuotes(part.native().substr(0, 40) + "…") + " has " + std::to_string(n) + " bytes, at most " +
+                   std::to_string(fits) + " fit" +
+                   (isFile ? " (the store's side files add " + std::to_string(kSuffix) + " to it)" : std::string());
+        }
+    }
+    std::error_code ec;
+    const std::string full = fs::absolute(path, ec).string();
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const size_t maxPath = vfs ? static_cast<size_t>(vfs->mxPathname) : 512;
+    if (!ec && full.size() + kSuffix > maxPath) {
+        return "the path is too long: " + std::to_string(full.size()) + " bytes as a full path, at most " +
+               std::to_string(maxPath - kSuffix) + " fit (the store's side files add " + std::to_string(kSuffix) +
+               " to it)";
+    }
+    return {};
+}
+
+// A path for a message: a very long one keeps its start and its end.
+std::string shownPath(const std::string& path) {
+    if (path.size() <= 120) return inQuotes(path);
+    size_t head = 60, tail = 40;
+    while (head > 0 && (static_cast<unsigned char>(path[head]) & 0xC0) == 0x80) --head;
+    size_t from = path.size() - tail;
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+    return inQuotes(path.substr(0, head) + "…" + path.substr(from));
+}
+
 bool isBusy(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -400,6 +441,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, std::str
     namespace fs = std::filesystem;
     if (notice) notice->clear();
     if (path.empty()) throw std::runtime_error("cannot open the preferences store: the path is empty");
+    if (std::string why = pathTooLong(path); !why.empty())
+        throw std::runtime_error("cannot open the preferences store " + shownPath(path) + ": " + why);
 
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {

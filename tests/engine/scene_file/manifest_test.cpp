@@ -153,6 +153,23 @@ TEST(CheckManifest, ReportsManifestAndSceneErrorsAndRunsNoSetUp) {
     EXPECT_EQ(test::SceneFileProbe::setUps, 0);
 }
 
+TEST(CheckManifest, DevOnlyObjectsAreCheckedAndNothingAPlayerKeepsLeansOnThem) {
+    registerGameTypes();
+    Diagnostics d = checkManifest(fixture("dev/manifest.json"));
+    SCOPED_TRACE(d.format());
+    // The scene that keeps its tools apart is fine both ways; the other one has one mistake
+    // inside its tools and one reference that only a player's game breaks, each told once.
+    ASSERT_EQ(d.items.size(), 2u);
+    EXPECT_EQ(normal(d.items[0].file), normal(fixture("dev/leaning.json")));
+    EXPECT_EQ(d.items[0].object, "Tools");
+    EXPECT_NE(d.items[0].message.find("has no field \"cuont\""), std::string::npos);
+    EXPECT_EQ(d.items[0].message.find("without --dev"), std::string::npos);
+    EXPECT_EQ(d.items[1].object, "Game");
+    EXPECT_EQ(d.items[1].field, "sceneFileProbe.target");
+    EXPECT_NE(d.items[1].message.find("\"Tools\""), std::string::npos);
+    EXPECT_NE(d.items[1].message.find("(without --dev, which leaves out the \"devOnly\" objects)"), std::string::npos);
+}
+
 TEST(CheckManifest, AFaultInASharedFileIsToldOnceNamingTheScenesThatUseIt) {
     registerGameTypes();
     Diagnostics d = checkManifest(fixture("shared/manifest.json"));

@@ -280,6 +280,7 @@ const BrokenCase kBroken[] = {
     {"include_twice.json", "", "", "include[1]", "parts/one.json\" is included twice"},
     {"missing_template.json", "", "Ball", "template", "cannot read the template file"},
     {"template_not_text.json", "", "Ball", "template", "expected the path of a template file, found a number"},
+    {"dev_only_not_bool.json", "", "Tools", "devOnly", "expected true or false, found a text"},
     {"template_two_roots.json", "templates/two_roots.json", "", "objects",
      "a template needs exactly one root object, found 2"},
     {"template_no_root.json", "templates/no_root.json", "", "objects",
@@ -483,6 +484,55 @@ TEST_F(SceneFileTest, FileIncludingItselfIsACycle) {
     writeFile(dir.file("self.json"), "{\"include\": [\"./self.json\"], \"objects\": [{\"name\": \"A\"}]}");
     load(dir.file("self.json"));
     EXPECT_TRUE(anyContains("include cycle")) << all();
+}
+
+// --- developer tools -----------------------------------------------------------------------------
+
+TEST_F(SceneFileTest, DevOnlyObjectsAreBuiltInDeveloperModeOnlyWithEverythingBelowThem) {
+    struct Case {
+        bool developer;
+        std::vector<std::string> roots;
+        bool cheat;
+        int setUps;
+    };
+    for (const Case& c :
+         {Case{false, {"Game", "Box"}, false, 2}, Case{true, {"Game", "Tools", "Spare Box", "Box"}, true, 6}}) {
+        SCOPED_TRACE(c.developer ? "developer mode" : "a player's game");
+        SceneFileProbe::setUps = 0;
+        SceneLoadOptions options;
+        options.developer = c.developer;
+        load(fixture("dev/dev.json"), options);
+        ASSERT_TRUE(diags.empty()) << all();
+        std::vector<std::string> roots;
+        for (Object* r : h.scene().roots()) roots.push_back(r->name());
+        EXPECT_EQ(roots, c.roots);
+        EXPECT_EQ(h.scene().findPath("Game/Cheat") != nullptr, c.cheat);
+        EXPECT_EQ(h.scene().findPath("Tools/Button") != nullptr, c.developer);
+        EXPECT_NE(h.scene().findPath("Game/Score"), nullptr) << "devOnly false is an ordinary object";
+        EXPECT_EQ(SceneFileProbe::setUps, c.setUps);
+        if (c.developer) {
+            EXPECT_EQ(comp<SceneFileProbe>("Tools/Button").target, &at("Tools"));
+        }
+    }
+}
+
+TEST_F(SceneFileTest, FileSceneBuilderFollowsTheRuntimesDeveloperMode) {
+    for (bool developer : {false, true}) {
+        SCOPED_TRACE(developer);
+        test::TempDir dir;
+        auto prefs = SqlitePrefs::open(dir.file("prefs.sqlite"));
+        RuntimeOptions options{prefs.get(), nullptr, false, {1280, 720}};
+        options.developer = developer;
+        Runtime runtime(options);
+        EXPECT_EQ(runtime.developer(), developer);
+        Manifest m;
+        m.scenes.push_back({"dev", fixture("dev/dev.json")});
+        runtime.setManifest(m);
+        runtime.setSceneBuilder(fileSceneBuilder());
+        SceneRuntime& s = runtime.startScene("dev");
+        EXPECT_EQ(s.findPath("Tools") != nullptr, developer);
+        EXPECT_NE(s.findPath("Game"), nullptr);
+    }
 }
 
 // --- the runtime's scene builder ---------------------------------------------------------------
