@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         std::printf("locked_store_frame_us: %.2f (target <= 50)\n", v);
     if (double v = get(m, "plimo::BM_LevelLoad"); v >= 0) std::printf("level_load_ms: %.3f (target <= 30)\n", v);
     if (double v = get(m, "BM_OverlapPairsFrame"); v >= 0) std::printf("overlap_pairs_us: %.1f (target <= 400)\n", v);
+    if (double v = get(m, "BM_PileRefusedAtLoad"); v >= 0) std::printf("pile_refused_load_ms: %.1f\n", v);
     if (double v = get(m, "BM_TouchFloodFrame"); v >= 0)
         std::printf("touch_flood_frame_us: %.1f (no fingers %.1f; target <= 50)\n", v, get(m, "BM_TouchFreeFrame"));
     if (double v = get(m, "BM_ReplayProcess"); v >= 0) std::printf("replay_process_ms: %.2f (target < 20)\n", v);

@@ -4,6 +4,9 @@
 // and 50 script-moved triggers sweeping in and out of it every frame, so that pairs begin and
 // end all the time. Contact bookkeeping that is not O(1) per pair shows here first.
 //
+// A pile of 10,000 triggers at one place, refused as it loads: what the check of overlapping
+// pairs costs when the pile is far past its bound.
+//
 // Touches: level 1 with its on-screen controls while 5,000 fingers are reported held, half of
 // them on the controls; only the first ten a screen can report are taken.
 #include <benchmark/benchmark.h>
@@ -55,7 +58,9 @@ std::string overlapSceneJson() {
         o << ",\n{\"name\": \"Pile " << i << "\", \"tag\": \"star\", \"position\": [0, 0], \"components\": "
           << R"([{"type": "circleCollider", "radius": 0.5, "trigger": true}]})";
     for (int i = 0; i < kSweepers; ++i)
-        o << ",\n{\"name\": \"Sweeper " << i << "\", \"position\": [0, " << (static_cast<float>(i % 5) - 2.0f) * 0.1f
+        // They start apart, off the pile: a scene may not start with more than 50,000 pairs.
+        o << ",\n{\"name\": \"Sweeper " << i << "\", \"position\": [" << 100 + 2 * i << ", "
+          << (static_cast<float>(i % 5) - 2.0f) * 0.1f
           << "], \"components\": [{\"type\": \"body\", \"bodyType\": \"kinematic\"}, "
           << R"({"type": "boxCollider", "size": [0.5, 0.5], "trigger": true}, )"
           << "{\"type\": \"BenchSweeper\", \"phase\": " << static_cast<float>(i) * 0.37f << "}]}";
@@ -102,6 +107,32 @@ BENCHMARK(BM_OverlapPairsFrame)
     ->MinTime(1.0)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// A pile the loader refuses: 10,000 triggers at one place, 50 million pairs. The check must
+// cost about what building the objects costs, not a pass over every pair.
+void BM_PileRefusedAtLoad(benchmark::State& state) {
+    registerEngineComponents();
+    OverlapFiles files;
+    const std::string pile = files.dir + "/pile.json";
+    {
+        std::ofstream o(pile);
+        o << "{\"objects\": [\n";
+        for (int i = 0; i < 10000; ++i)
+            o << (i ? ",\n" : "") << "{\"name\": \"Pile " << i << "\", \"components\": "
+              << R"([{"type": "circleCollider", "radius": 0.5, "trigger": true}]})";
+        o << "\n]}\n";
+    }
+    MemoryPrefs prefs;
+    Runtime runtime(RuntimeOptions{&prefs, nullptr, false, {1280, 720}});
+    for (auto _ : state) {
+        SceneRuntime scene(runtime, "pile", 0);
+        Diagnostics d;
+        loadSceneFile(scene, pile, d, SceneLoadOptions{false});
+        if (d.format().find("more than 50000 pairs") == std::string::npos)
+            state.SkipWithError("the pile was not refused");
+    }
+}
+BENCHMARK(BM_PileRefusedAtLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void touchFrame(benchmark::State& state, int fingers) {
     registerEngineComponents();

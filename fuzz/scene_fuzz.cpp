@@ -32,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     plimo::Diagnostics diags;
     plimo::SceneRuntime scene(rt, "fuzz", 0);
-    // Named as if it lay with the shipped scenes, so that relative includes and templates of
-    // the seeds find the real content.
-    plimo::loadSceneText(scene, text, std::string(PLIMO_CONTENT_DIR) + "/scenes/fuzz.json", diags);
+    // Named as if it lay with the shipped scenes, inside their content folder, so that relative
+    // includes and templates of the seeds find the real content.
+    plimo::SceneLoadOptions options;
+    options.contentRoot = PLIMO_CONTENT_DIR;
+    plimo::loadSceneText(scene, text, std::string(PLIMO_CONTENT_DIR) + "/scenes/fuzz.json", diags, options);
     if (!diags.empty()) return 0;
     try {
         for (int i = 0; i < 3; ++i) scene.frame(1.0f / 60.0f);

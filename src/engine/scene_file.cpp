@@ -3,13 +3,17 @@
 // engine/scene_file/.
 #include "engine/scene_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene_file/assembler.h"
+#include "engine/scene_file/content_root.h"
 #include "engine/scene_file/reader.h"
 #include "engine/scene_file/reporter.h"
+#include "engine/scene_file/suggestions.h"
 
 namespace plimo {
 
@@ -23,6 +27,19 @@ std::string Diagnostic::format() const {
     s += message;
     if (!usedBy.empty()) s += " (used by " + usedBy + ")";
     return s;
+}
+
+void Diagnostics::add(Diagnostic d) {
+    // Each name of the path on its own, so that the path still shows where the object is.
+    std::string object;
+    for (size_t at = 0; at <= d.object.size();) {
+        size_t slash = std::min(d.object.find('/', at), d.object.size());
+        object += (at ? "/" : "") + scenefile::capped(std::string_view(d.object).substr(at, slash - at));
+        at = slash + 1;
+    }
+    d.object = std::move(object);
+    d.field = scenefile::capped(d.field);
+    items.push_back(std::move(d));
 }
 
 std::string Diagnostics::format() const {
@@ -44,12 +61,33 @@ void dropDevOnly(std::vector<scenefile::ObjSpec>& objects) {
     for (scenefile::ObjSpec& o : objects) dropDevOnly(o.children);
 }
 
+// Without a root of its own, a scene reads from its own folder.
+std::string rootFor(const std::string& scenePath, const SceneLoadOptions& options) {
+    if (!options.contentRoot.empty()) return options.contentRoot;
+    std::string folder = fs::path(scenePath).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 class Loader {
 public:
-    Loader(SceneRuntime& scene, Diagnostics& out, const SceneLoadOptions& options)
-        : scene_(scene), reporter_(out), reader_(reporter_), options_(options) {}
+    Loader(SceneRuntime& scene, Diagnostics& out, const SceneLoadOptions& options, const std::string& scenePath)
+        : scene_(scene),
+          reporter_(out),
+          root_(rootFor(scenePath, options)),
+          reader_(reporter_, root_),
+          options_(options) {}
 
     void loadFromDisk(const std::string& path) {
+        if (!options_.contentRoot.empty() && !root_.holds(path)) {
+            scenefile::SourceFile outside;
+            outside.display = path;
+            reporter_.setSceneFile(&outside);
+            reporter_.report(&outside, "", "",
+                             "the scene file lies outside the content folder " + inQuotes(options_.contentRoot) +
+                                 "; it is not read");
+            finish();
+            return;
+        }
         scenefile::SourceFile* f = reader_.fileAt(path);
         reporter_.setSceneFile(f);
         if (!f->readable) {
@@ -68,7 +106,7 @@ private:
         if (sceneFile.parsed) {
             std::vector<scenefile::ObjSpec> roots = reader_.readScene(sceneFile);
             if (!options_.developer) dropDevOnly(roots);
-            scenefile::SceneAssembler(scene_, reporter_).build(roots);
+            scenefile::SceneAssembler(scene_, reporter_, root_).build(roots);
         }
         finish();
     }
@@ -86,6 +124,7 @@ private:
 
     SceneRuntime& scene_;
     scenefile::Reporter reporter_;
+    scenefile::ContentRoot root_;
     scenefile::SceneReader reader_;
     SceneLoadOptions options_;
 };
@@ -93,12 +132,18 @@ private:
 }  // namespace
 
 void loadSceneFile(SceneRuntime& scene, const std::string& path, Diagnostics& out, const SceneLoadOptions& options) {
-    Loader(scene, out, options).loadFromDisk(path);
+    Loader(scene, out, options, path).loadFromDisk(path);
 }
 
 void loadSceneText(SceneRuntime& scene, const std::string& text, const std::string& nameForMessages, Diagnostics& out,
                    const SceneLoadOptions& options) {
-    Loader(scene, out, options).loadFromText(text, nameForMessages);
+    Loader(scene, out, options, nameForMessages).loadFromText(text, nameForMessages);
+}
+
+std::string contentRootOf(const Manifest& manifest) {
+    if (manifest.path.empty()) return {};
+    std::string folder = fs::path(manifest.path).parent_path().string();
+    return folder.empty() ? "." : folder;
 }
 
 SceneBuilder fileSceneBuilder() {
@@ -107,6 +152,7 @@ SceneBuilder fileSceneBuilder() {
         SceneLoadOptions options;
         const auto* runtime = dynamic_cast<const Runtime*>(&scene.engine());
         options.developer = runtime && runtime->developer();
+        options.contentRoot = contentRootOf(manifest);
         loadSceneFile(scene, manifest.filePath(index), d, options);
         if (!d.empty()) throw ContentError(d.format());
     };

@@ -28,7 +28,9 @@ struct Diagnostic {
 struct Diagnostics {
     std::vector<Diagnostic> items;
     bool empty() const { return items.empty(); }
-    void add(Diagnostic d) { items.push_back(std::move(d)); }
+    /// Adds a message; a long name in its object path, or a long field, is cut as a quoted
+    /// value is (80 characters at most).
+    void add(Diagnostic d);
     /// All messages, one per line.
     std::string format() const;
 };
@@ -44,7 +46,14 @@ struct SceneLoadOptions {
     /// Developer mode: objects marked "devOnly" are built too. Off (the default), such an object
     /// and everything below it is left out, as if the file did not hold it.
     bool developer = false;
+    /// The folder the scene's files must stay in (the manifest's); "" is the scene file's own
+    /// folder. Includes and templates that lead outside it are content errors, never read.
+    std::string contentRoot = {};
 };
+
+/// The folder a manifest's scenes read their files from: the manifest's own, or "" for a
+/// manifest built in code (each scene then reads from its own folder).
+std::string contentRootOf(const Manifest& manifest);
 
 /// Builds the objects of a scene file into `scene` (templates included, references resolved,
 /// fields set, components attached, set-up calls run). Content errors go to `out`; a scene with

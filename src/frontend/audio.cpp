@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/components.h"
+#include "engine/scene_file/content_root.h"
 #include "frontend/synth.h"
 
 namespace plimo {
@@ -131,11 +132,14 @@ Mix_Chunk* AudioOutput::clip(const std::string& name) {
         chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (!chunk) why = Mix_GetError();
     } else if (!name.empty()) {
-        std::filesystem::path p(name);
+        // Only files of the content folders, as the scene loader demands of content; a clip set
+        // by code is held to the same.
         std::vector<std::string> tries;
-        if (p.is_absolute()) tries.push_back(name);
-        else
-            for (const std::string& dir : contentDirs_) tries.push_back((std::filesystem::path(dir) / p).string());
+        for (const std::string& dir : contentDirs_) {
+            scenefile::ContentRoot root(dir);
+            std::string path = root.below(name);
+            if (root.refusal(name, path).empty()) tries.push_back(path);
+        }
         for (const std::string& path : tries) {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) continue;

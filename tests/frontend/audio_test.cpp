@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -137,6 +138,33 @@ TEST_F(AudioTest, AClipFileIsFoundInTheContentFolder) {
     audio.update(h.scene());
     EXPECT_GE(audio.channelOf(*src), 0) << err.str();
     EXPECT_EQ(err.str(), "");
+}
+
+// Set from code or from content, a clip plays only a file of the content folders.
+TEST_F(AudioTest, AClipFileOutsideTheContentFolderStaysSilent) {
+    test::TempDir top;
+    std::filesystem::create_directories(top.file("content"));
+    const std::string wav = wavFile(synthesizeClip("star"));
+    std::ofstream(top.file("content/beep.wav"), std::ios::binary) << wav;
+    std::ofstream(top.file("outside.wav"), std::ios::binary) << wav;
+    struct Case {
+        std::string clip;
+        bool plays;
+    };
+    const std::vector<Case> cases = {{"beep.wav", true},
+                                     {"../content/beep.wav", true},
+                                     {"../outside.wav", false},
+                                     {top.file("outside.wav"), false},
+                                     {top.file("content/beep.wav"), false}};
+    std::vector<std::string> clips;
+    for (const Case& c : cases) clips.push_back(c.clip);
+    auto sources = scene(clips, true);
+    AudioOutput audio({top.file("content")}, err);
+    ASSERT_TRUE(audio.isOpen()) << err.str();
+    for (SoundSource* src : sources) src->play();
+    audio.update(h.scene());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(audio.channelOf(*sources[i]) >= 0, cases[i].plays) << cases[i].clip << "\n" << err.str();
 }
 
 TEST_F(AudioTest, AnUnknownClipWarnsOnceAndStaysSilent) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/components.h"
+#include "engine/scene_file/collider_limits.h"
 #include "engine/scene_file/limits.h"
 #include "engine/scene_file/suggestions.h"
 #include "platform/components.h"
@@ -16,6 +17,8 @@ void SceneAssembler::build(std::vector<ObjSpec>& roots) {
     for (ObjSpec& r : roots) createTree(r, nullptr, 0);
     paths_.build(created_);
     setFields();
+    checkColliders();
+    checkFiles();
     checkRequired();
     checkLookups();
 }
@@ -81,6 +84,28 @@ void SceneAssembler::setFields() {
             reporter_.report(f.origin, label, err);
             refused_.insert(&f);
         }
+    }
+}
+
+// Counted once every field is set: sizes, offsets and points decide what overlaps.
+void SceneAssembler::checkColliders() {
+    std::vector<PlacedCollider> colliders;
+    for (const PendingComponent& c : components_)
+        if (auto* collider = dynamic_cast<const Collider*>(c.component)) colliders.push_back({collider, c.object});
+    checkColliderLimits(colliders, reporter_);
+}
+
+// A sound plays a built-in clip or a file of the content folder, never one from elsewhere.
+void SceneAssembler::checkFiles() {
+    for (const PendingComponent& c : components_) {
+        auto* sound = dynamic_cast<const SoundSource*>(c.component);
+        if (!sound || sound->clip.empty()) continue;
+        std::string why = root_.refusal(sound->clip, root_.below(sound->clip));
+        if (why.empty()) continue;
+        const Origin* at = c.object;
+        for (const FieldSpec& f : c.entry->fields)
+            if (f.info->name == "clip") at = f.origin;
+        reporter_.report(at, c.component->type().name + ".clip", "the sound file " + q(sound->clip) + " " + why);
     }
 }
 

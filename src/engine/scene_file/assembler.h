@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/scene_file/content_root.h"
 #include "engine/scene_file/path_index.h"
 #include "engine/scene_file/reporter.h"
 #include "engine/scene_file/specs.h"
@@ -17,7 +18,9 @@ namespace plimo::scenefile {
 
 class SceneAssembler {
 public:
-    SceneAssembler(SceneRuntime& scene, Reporter& reporter) : scene_(scene), reporter_(reporter) {}
+    /// Files the components name (a sound's clip) must lie inside `root`.
+    SceneAssembler(SceneRuntime& scene, Reporter& reporter, const ContentRoot& root)
+        : scene_(scene), reporter_(reporter), root_(root) {}
 
     void build(std::vector<ObjSpec>& roots);
 
@@ -43,11 +46,14 @@ private:
 
     void createTree(ObjSpec& s, Object* parent, int depth);
     void setFields();
+    void checkColliders();
+    void checkFiles();
     void checkRequired();
     void checkLookups();
 
     SceneRuntime& scene_;
     Reporter& reporter_;
+    const ContentRoot& root_;
     std::vector<Object*> created_;
     std::vector<ScopeEntry> scopeStack_;
     std::vector<PendingComponent> components_;

@@ -28,7 +28,7 @@ Diagnostics checkManifest(const std::string& path) {
     Diagnostics sceneDiags;
     bool developer = true;
     runtime.setSceneBuilder([&sceneDiags, &developer](SceneRuntime& scene, const Manifest& manifest, int index) {
-        loadSceneFile(scene, manifest.filePath(index), sceneDiags, SceneLoadOptions{false, developer});
+        loadSceneFile(scene, manifest.filePath(index), sceneDiags, SceneLoadOptions{false, developer, contentRootOf(manifest)});
     });
     // Each scene is built twice: in developer mode, so that its "devOnly" objects are checked
     // too, and without, so that nothing else leans on what a player's game leaves out.

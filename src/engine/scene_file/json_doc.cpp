@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene_file/limits.h"
+#include "engine/scene_file/suggestions.h"
 
 namespace plimo::scenefile {
 
@@ -171,6 +172,12 @@ std::string cleanJsonMessage(std::string what) {
     if (what.rfind("parse error", 0) == 0) {
         size_t colon = what.find(": ");
         if (colon != std::string::npos) what = what.substr(colon + 2);
+    }
+    // The token read last is the file's own text, which may be a whole long line.
+    constexpr std::string_view kLastRead = "last read: '";
+    if (size_t at = what.find(kLastRead); at != std::string::npos && what.back() == '\'') {
+        size_t from = at + kLastRead.size();
+        what = what.substr(0, from) + capped(std::string_view(what).substr(from, what.size() - 1 - from)) + "'";
     }
     return what;
 }

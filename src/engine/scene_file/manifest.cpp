@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene_file.h"
+#include "engine/scene_file/content_root.h"
 #include "engine/scene_file/json_doc.h"
 #include "engine/scene_file/suggestions.h"
 
@@ -67,6 +68,10 @@ Manifest loadManifest(const std::string& path, Diagnostics& out) {
         return m;
     }
     if (scenes.size() == 0) fail("scenes", "the manifest lists no scenes");
+    // Scene files lie in the manifest's folder, as everything they read does.
+    Manifest here;
+    here.path = path;
+    const scenefile::ContentRoot root(contentRootOf(here));
     std::map<std::string, size_t> seenNames;
     std::vector<std::string> allNames;
     for (size_t i = 0; i < scenes.size(); ++i) {
@@ -138,9 +143,13 @@ Manifest loadManifest(const std::string& path, Diagnostics& out) {
         probe.path = path;
         probe.scenes.push_back({*name, *file});
         std::string resolved = probe.filePath(0);
+        if (std::string refused = root.refusal(*file, resolved); !refused.empty()) {
+            fail(slot + ".file", "the file " + q(*file) + " of scene " + q(*name) + " " + refused);
+            continue;
+        }
         std::error_code ec;
         if (!fs::is_regular_file(resolved, ec)) {
-            fail(slot + ".file", "the file " + q(resolved) + " of scene " + q(*name) + " does not exist");
+            fail(slot + ".file", "the file " + q(*file) + " of scene " + q(*name) + " does not exist");
             continue;
         }
         m.scenes.push_back({*name, *file, std::move(aliases)});

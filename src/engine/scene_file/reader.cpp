@@ -107,9 +107,22 @@ SourceFile* SceneReader::referencedFile(const SourceFile& from, const std::strin
         reporter_.report(&from, object, field, std::string("the ") + what + " path is empty");
         return nullptr;
     }
-    SourceFile* f = fileAt(besides(from, rel));
+    // Refused unread: a message about the file must not show what it holds.
+    const std::string path = besides(from, rel);
+    // Asked once per path (and whether it was written absolute): a template used for every
+    // tile is named hundreds of times.
+    auto [known, fresh] = refusals_.try_emplace(path + (fs::path(rel).is_absolute() ? "\x1f"
+                                                                                      "absolute"
+                                                                                    : ""));
+    if (fresh) known->second = root_.refusal(rel, path);
+    if (const std::string& why = known->second; !why.empty()) {
+        reporter_.report(&from, object, field, std::string("the ") + what + " file " + q(rel) + " " + why);
+        return nullptr;
+    }
+    SourceFile* f = fileAt(path);
     if (!f->readable) {
-        reporter_.report(&from, object, field, std::string("cannot read the ") + what + " file " + q(f->display) + ": " + f->whyUnreadable);
+        reporter_.report(&from, object, field,
+                         std::string("cannot read the ") + what + " file " + q(rel) + ": " + f->whyUnreadable);
         return nullptr;
     }
     return f->parsed ? f : nullptr;  // malformed files were reported with line and column
@@ -151,8 +164,10 @@ void SceneReader::addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots) {
                     continue;
                 }
                 if (auto seen = included_.find(g); seen != included_.end()) {
-                    reporter_.report(&f, "", field, q(g->display) + " is included twice" +
-                                                        (seen->second.empty() ? std::string() : " (also by " + q(seen->second) + ")"));
+                    reporter_.report(
+                        &f, "", field,
+                        q(inc[i].text()) + " is included twice" +
+                            (seen->second.empty() ? std::string() : " (also by " + inQuotes(seen->second) + ")"));
                     continue;
                 }
                 included_[g] = f.display;

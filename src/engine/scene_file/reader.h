@@ -1,6 +1,7 @@
 // Reading what the files of one scene say: the scene file, its includes and the templates
 // its objects use, parsed into object entries with the templates' copies merged in. Nothing
-// is built here; every fault found goes to the Reporter.
+// is built here; every fault found goes to the Reporter. Files named in content are read
+// only from inside the content root.
 #pragma once
 
 #include <deque>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene_file/content_root.h"
 #include "engine/scene_file/json_doc.h"
 #include "engine/scene_file/reporter.h"
 #include "engine/scene_file/specs.h"
@@ -18,7 +20,8 @@ namespace plimo::scenefile {
 
 class SceneReader {
 public:
-    explicit SceneReader(Reporter& reporter) : reporter_(reporter) {}
+    /// Files named in content are read only from inside `root`.
+    SceneReader(Reporter& reporter, const ContentRoot& root) : reporter_(reporter), root_(root) {}
 
     /// The file at `path`, read and parsed once per load (a malformed file is reported once).
     SourceFile* fileAt(const std::string& path);
@@ -49,11 +52,13 @@ private:
     bool parseComponent(JV j, SourceFile& file, const Origin* at, size_t index, CompSpec& out);
 
     Reporter& reporter_;
+    const ContentRoot& root_;
     size_t budget_ = 0;
     bool budgetReported_ = false;
 
     std::map<std::string, std::unique_ptr<SourceFile>> files_;  // by canonical path
     std::unordered_map<std::string, SourceFile*> byPath_;
+    std::unordered_map<std::string, std::string> refusals_;  // resolved path -> why it may not be read ("": it may)
     std::deque<Origin> origins_;
     std::vector<SourceFile*> includeStack_;
     std::vector<SourceFile*> templateStack_;

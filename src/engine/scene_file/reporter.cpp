@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/scene_file/limits.h"
-#include "engine/scene_file/suggestions.h"
+#include "engine/strings.h"
 
 namespace plimo::scenefile {
 
@@ -24,7 +24,7 @@ void Reporter::report(const SourceFile* f, const std::string& object, const std:
     d.line = line;
     d.column = column;
     // A fault in a shared file is found through the scene that uses it; say which.
-    if (f && sceneFile_ && f != sceneFile_) d.usedBy = q(sceneFile_->display);
+    if (f && sceneFile_ && f != sceneFile_) d.usedBy = inQuotes(sceneFile_->display);
     out_.add(std::move(d));
 }
 

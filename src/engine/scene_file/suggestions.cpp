@@ -6,7 +6,22 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene_file/limits.h"
+
 namespace plimo::scenefile {
+
+std::string capped(std::string_view s) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    // Characters begin at every byte that is not a UTF-8 continuation byte (10xxxxxx).
+    auto starts = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    size_t chars = 0, keep = s.size();
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (!starts(s[i])) continue;
+        if (chars == kMaxEchoedChars - 1) keep = i;  // room for the ellipsis after this many
+        if (++chars > kMaxEchoedChars) return std::string(s.substr(0, keep)) + std::string(kEllipsis);
+    }
+    return std::string(s);
+}
 
 int editDistance(std::string_view a, std::string_view b, int limit) {
     int diff = static_cast<int>(a.size()) - static_cast<int>(b.size());

@@ -1,4 +1,5 @@
-// Texts shared by content messages: quoting a name, and the closest name to a misspelt one.
+// Texts shared by content messages: quoting a value (cut when long), and the closest name to a
+// misspelt one.
 #pragma once
 
 #include <string>
@@ -8,8 +9,13 @@
 
 namespace plimo::scenefile {
 
-/// The name in double quotes, as messages show names (the engine's one quoting helper).
-inline std::string q(std::string_view s) { return inQuotes(s); }
+/// A value from content as a message shows it: whole up to kMaxEchoedChars characters, else
+/// cut to that many with "…" as the last, never inside a UTF-8 character. Cutting a cut value
+/// again changes nothing.
+std::string capped(std::string_view s);
+
+/// The value in double quotes, as messages show names, texts and paths written in content.
+inline std::string q(std::string_view s) { return inQuotes(capped(s)); }
 
 /// Case-insensitive edit distance, giving up above `limit`.
 int editDistance(std::string_view a, std::string_view b, int limit);

@@ -220,15 +220,14 @@ TEST(CheckManifest, ReportsMissingRequiredReferencesAndValuesOutsideTheDeclaredL
 
 TEST(CheckManifest, FindsALevelBallWithoutTheReferencesItAlwaysUses) {
     registerGameTypes();
-    // The shipped level pieces, with a ball whose flag and star counter are taken away.
-    const std::string content = PLIMO_CONTENT_DIR;
+    // The shipped level pieces, copied beside the scene (content reads only inside its folder),
+    // with a ball whose flag and star counter are taken away.
     test::TempDir dir;
+    std::filesystem::copy(std::string(PLIMO_CONTENT_DIR) + "/templates", dir.file("templates"));
     std::ofstream(dir.file("manifest.json")) << R"({ "scenes": [ { "name": "level", "file": "level.json" } ] })";
-    std::ofstream(dir.file("level.json"))
-        << "{ \"include\": [\"" << content << "/templates/level_props.json\", \"" << content
-        << "/templates/level_ui.json\"],\n"
-           "  \"objects\": [ { \"name\": \"Player\", \"template\": \"" << content << "/templates/level_ball.json\",\n"
-           "    \"components\": [ { \"type\": \"player\", \"Flag\": null, \"StarText\": null, \"Yay\": null } ] } ] }\n";
+    std::ofstream(dir.file("level.json")) << R"({ "include": ["templates/level_props.json", "templates/level_ui.json"],
+                "objects": [ { "name": "Player", "template": "templates/level_ball.json",
+                  "components": [ { "type": "player", "Flag": null, "StarText": null, "Yay": null } ] } ] })";
     Diagnostics d = checkManifest(dir.file("manifest.json"));
     std::vector<std::string> fields;
     for (const Diagnostic& e : d.items) {
