@@ -15,7 +15,9 @@ constexpr std::string_view kProps[] = {
     // The clouds (level 8) and the keep (level 9).
     "cloud-platform", "storm-cloud", "lightning", "plank", "jump-pad", "key", "door", "keyhole", "stone",
     // The menus.
-    "locket", "padlock", "speaker"};
+    "locket", "padlock", "speaker",
+    // Levels 10 to 12: the balloon craft and the two bosses.
+    "balloon", "basket", "bulletboss", "bullet", "laserboss", "emitter"};
 
 bool contains(std::span<const std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();

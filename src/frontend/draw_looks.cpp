@@ -697,6 +697,144 @@ void stone(Pen& pen) {
     }
 }
 
+// --- levels 10 to 12: the balloon craft and the two bosses ------------------------
+
+// A party balloon on its string: the round body up top with a knot under it, a highlight up
+// left, and the string running down to the bottom of the box, where it is tied to the basket.
+void balloon(Pen& pen) {
+    const Color red = hex(0xe53935);
+    Path string;
+    for (int i = 0; i <= 12; ++i) {
+        float y = -0.19f - 0.31f * static_cast<float>(i) / 12.0f;
+        string.push_back({0.03f * std::sin(static_cast<float>(i) * 1.1f), y});
+    }
+    pen.line(string, 0.018f, hex(0x5d4037));
+    Path body = ellipsePath({0, 0.17f}, {0.46f, 0.32f}, pen.seg(0.46f));
+    pen.shape(body, red, 0.025f);
+    pen.disc({0.08f, 0.1f}, {0.3f, 0.2f}, shade(red, 1.08f));
+    pen.shape({{-0.06f, -0.2f}, {0.06f, -0.2f}, {0.0f, -0.14f}}, shade(red, 0.85f), 0.015f);
+    pen.disc({-0.2f, 0.3f}, {0.1f, 0.08f}, hex(0xffffff, 0.75f));
+    pen.disc({-0.07f, 0.38f}, {0.035f, 0.025f}, hex(0xffffff, 0.6f));
+}
+
+// The wicker basket the ball rides in, seen from the side: a band of weave between a padded
+// rim and a darker foot, a little wider at the top.
+void basket(Pen& pen) {
+    const Color wicker = hex(0xc8913e), dark = hex(0x8a5a22), rim = hex(0x7a4a1c);
+    const Path body{{-0.47f, -0.5f}, {0.47f, -0.5f}, {0.5f, 0.3f}, {-0.5f, 0.3f}};
+    pen.shape(body, wicker, 0.03f);
+    // The weave: rows of short strokes, each row offset from the one below.
+    const int rows = 4;
+    const float a = std::max(aspect(pen.xf), 0.2f);
+    const int cols = std::max(3, static_cast<int>(std::lround(a * 3.0f)));
+    const float cellW = 0.94f / static_cast<float>(cols);
+    for (int r = 0; r < rows; ++r) {
+        float y = -0.4f + 0.68f * (static_cast<float>(r) + 0.5f) / static_cast<float>(rows);
+        float shift = (r % 2 == 0) ? 0.0f : 0.5f;
+        for (int c = 0; c < cols; ++c) {
+            float x0 = -0.47f + cellW * (static_cast<float>(c) + shift * 0.5f + 0.12f);
+            float x1 = x0 + cellW * 0.55f;
+            if (x1 > 0.47f) continue;
+            pen.line({{x0, y}, {x1, y}}, 0.05f, shade(wicker, 1.12f));
+        }
+        pen.line({{-0.48f, y - 0.085f}, {0.48f, y - 0.085f}}, 0.012f, shade(dark, 1.1f));
+    }
+    pen.shape(roundedRectPath({0, -0.44f}, {0.47f, 0.06f}, 0.05f, 3), dark, 0.02f);
+    pen.shape(roundedRectPath({0, 0.37f}, {0.5f, 0.11f}, 0.1f, 4), rim, 0.025f);
+    pen.line({{-0.47f, 0.42f}, {0.47f, 0.42f}}, 0.025f, hex(0xffffff, 0.25f));
+}
+
+// The bullet boss: a big angry purple ball with a golden crown and two cannons under it,
+// which turn with it as it spins (its bullets leave along its own down).
+void bulletboss(Pen& pen) {
+    const Color body = hex(0x8e24aa), gold = hex(0xffc928), steel = hex(0x455a64);
+    // Each cannon: a barrel flaring to its mouth, a band round it, a glowing bore.
+    for (float x : {-0.22f, 0.22f}) {
+        pen.shape({{x - 0.06f, -0.2f}, {x + 0.06f, -0.2f}, {x + 0.1f, -0.43f}, {x - 0.1f, -0.43f}}, steel, 0.02f);
+        pen.shape(roundedRectPath({x, -0.3f}, {0.085f, 0.025f}, 0.015f, 3), shade(steel, 0.75f), 0.015f);
+        pen.shape(roundedRectPath({x, -0.445f}, {0.115f, 0.03f}, 0.02f, 3), shade(steel, 0.8f), 0.02f);
+        pen.disc({x, -0.47f}, {0.07f, 0.025f}, hex(0x101418));
+        pen.disc({x, -0.47f}, {0.045f, 0.014f}, hex(0xff6d00));
+        pen.line({{x - 0.045f, -0.22f}, {x - 0.07f, -0.41f}}, 0.015f, hex(0xffffff, 0.35f));
+    }
+    ballBody(pen, {0.34f, 0.34f}, body);
+    // The crown: a band with three points, each with a jewel.
+    const Path crown{{-0.2f, 0.25f}, {0.2f, 0.25f},   {0.24f, 0.48f}, {0.12f, 0.36f},
+                     {0.0f, 0.5f},   {-0.12f, 0.36f}, {-0.24f, 0.48f}};
+    pen.shape(crown, gold, 0.02f);
+    pen.shape(rectPath({0, 0.27f}, {0.2f, 0.035f}), shade(gold, 0.85f), 0.015f);
+    pen.disc({0.0f, 0.36f}, 0.03f, hex(0xe53935));
+    pen.disc({-0.14f, 0.33f}, 0.022f, hex(0x1e88e5));
+    pen.disc({0.14f, 0.33f}, 0.022f, hex(0x43a047));
+    // An angry face: brows slanting down to the middle, red eyes, a frown with teeth.
+    const Color ink = hex(0x1a0a1f);
+    for (float s : {-1.0f, 1.0f}) {
+        pen.disc({0.11f * s, 0.04f}, {0.065f, 0.055f}, hex(0xffffff));
+        pen.disc({0.09f * s, 0.035f}, 0.03f, hex(0xd50000));
+        pen.disc({0.09f * s, 0.035f}, 0.013f, ink);
+        pen.line({{0.2f * s, 0.15f}, {0.04f * s, 0.08f}}, 0.04f, ink);
+    }
+    Path frown = arcPath({0, -0.2f}, {0.13f, 0.08f}, 20, 160, 12);
+    pen.line(frown, 0.03f, ink);
+    pen.shape({{-0.06f, -0.13f}, {-0.02f, -0.13f}, {-0.04f, -0.17f}}, hex(0xffffff), 0.008f);
+    pen.shape({{0.02f, -0.13f}, {0.06f, -0.13f}, {0.04f, -0.17f}}, hex(0xffffff), 0.008f);
+}
+
+// The boss's bullet: a black cannonball with a hot red core and a glint.
+void bullet(Pen& pen) {
+    pen.disc({0, 0}, 0.5f, hex(0xff5722, 0.35f));
+    pen.shape(ellipsePath({0, 0}, {0.38f, 0.38f}, pen.seg(0.38f)), hex(0x263238), 0.04f);
+    pen.disc({0.04f, -0.04f}, 0.17f, hex(0xff3d00));
+    pen.disc({0.04f, -0.04f}, 0.08f, hex(0xffd180));
+    pen.disc({-0.14f, 0.15f}, {0.08f, 0.05f}, hex(0xffffff, 0.55f));
+}
+
+// The laser boss: a steel machine with one big eye under a scowling brow plate, bolts at the
+// corners and hazard stripes along its foot.
+void laserboss(Pen& pen) {
+    const Color steel = hex(0x78909c), dark = hex(0x37474f);
+    pen.shape(roundedRectPath({0, 0}, {0.48f, 0.49f}, 0.08f, 4), steel, 0.025f);
+    pen.shape(roundedRectPath({0, 0}, {0.4f, 0.42f}, 0.06f, 4), shade(steel, 0.9f), 0.015f);
+    // Hazard stripes along the foot.
+    const Path foot = rectPath({0, -0.4f}, {0.4f, 0.05f});
+    pen.poly(foot, hex(0xffca28));
+    for (int i = 0; i < 7; ++i) {
+        float x = -0.42f + 0.13f * static_cast<float>(i);
+        pen.poly(clipTo({{x, -0.45f}, {x + 0.06f, -0.45f}, {x + 0.1f, -0.35f}, {x + 0.04f, -0.35f}}, foot),
+                 hex(0x212121));
+    }
+    for (Vec2 b : {Vec2{-0.41f, 0.42f}, Vec2{0.41f, 0.42f}, Vec2{-0.41f, -0.27f}, Vec2{0.41f, -0.27f}}) {
+        pen.disc(b, 0.025f, shade(steel, 0.7f));
+        pen.disc(b + Vec2{-0.006f, 0.006f}, 0.012f, shade(steel, 1.2f));
+    }
+    // The eye: a dark socket, the white, a red iris and a black slit.
+    const Vec2 eye{0, 0.1f};
+    pen.shape(ellipsePath(eye, {0.3f, 0.22f}, pen.seg(0.3f)), dark, 0.02f);
+    pen.disc(eye, {0.24f, 0.17f}, hex(0xf5f5f5));
+    pen.disc(eye, {0.12f, 0.12f}, hex(0xd50000));
+    pen.disc(eye, {0.03f, 0.1f}, hex(0x1a1a1a));
+    pen.disc(eye + Vec2{-0.05f, 0.05f}, {0.03f, 0.022f}, hex(0xffffff, 0.8f));
+    // The brow plate, lower in the middle: a scowl.
+    pen.shape({{-0.36f, 0.36f}, {0.36f, 0.36f}, {0.3f, 0.27f}, {0.0f, 0.21f}, {-0.3f, 0.27f}}, dark, 0.02f);
+    // A grille under the eye.
+    for (int i = 0; i < 4; ++i) {
+        float y = -0.14f - 0.045f * static_cast<float>(i);
+        pen.line({{-0.18f, y}, {0.18f, y}}, 0.02f, dark);
+    }
+}
+
+// The laser boss's emitter: a nozzle pointing left, its lens glowing red at the tip.
+void emitter(Pen& pen) {
+    const Color steel = hex(0x90a4ae), dark = hex(0x455a64);
+    pen.shape(roundedRectPath({0.18f, 0}, {0.3f, 0.3f}, 0.08f, 3), dark, 0.025f);
+    pen.shape({{-0.3f, -0.2f}, {0.0f, -0.3f}, {0.0f, 0.3f}, {-0.3f, 0.2f}}, steel, 0.025f);
+    pen.line({{-0.26f, 0.12f}, {-0.04f, 0.2f}}, 0.03f, hex(0xffffff, 0.35f));
+    pen.disc({-0.36f, 0}, 0.14f, hex(0xff1744, 0.35f));
+    pen.shape(ellipsePath({-0.32f, 0}, {0.08f, 0.17f}, 12), hex(0xff1744), 0.02f);
+    pen.disc({-0.33f, 0.05f}, {0.025f, 0.045f}, hex(0xffffff, 0.7f));
+    for (float y : {-0.15f, 0.0f, 0.15f}) pen.line({{0.08f, y}, {0.4f, y}}, 0.025f, shade(dark, 0.7f));
+}
+
 }  // namespace
 
 std::string_view lookBase(std::string_view look) {
@@ -765,6 +903,13 @@ const LookDrawing kLookDrawings[] = {
     {"locket", [](Pen& p, bool, float) { locket(p); }},
     {"padlock", [](Pen& p, bool, float) { padlock(p); }},
     {"speaker", [](Pen& p, bool, float) { speaker(p); }},
+    // Levels 10 to 12: the balloon craft and the two bosses.
+    {"balloon", [](Pen& p, bool, float) { balloon(p); }},
+    {"basket", [](Pen& p, bool, float) { basket(p); }},
+    {"bulletboss", [](Pen& p, bool, float) { bulletboss(p); }},
+    {"bullet", [](Pen& p, bool, float) { bullet(p); }},
+    {"laserboss", [](Pen& p, bool, float) { laserboss(p); }},
+    {"emitter", [](Pen& p, bool, float) { emitter(p); }},
 };
 
 const LookDrawing* drawingOf(std::string_view look) {

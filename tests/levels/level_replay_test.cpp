@@ -32,21 +32,39 @@ std::vector<int> shippedLevels(const Manifest& m) {
     return levels;
 }
 
-/// The shipped levels and the character each replay plays with ("" leaves the store without
-/// one: the orange).
+/// How a level is finished. At a flag the finish writes "LevelCount" and, with the star target
+/// met, the level's locket, and the progress bar is full. A boss level is finished by the boss's
+/// death, which writes "LevelCount" only, and has neither flag nor progress bar.
+enum class FinishBy { flag, boss };
+
+/// The shipped levels, the character each replay plays with ("" leaves the store without one:
+/// the orange) and how the level is finished.
 struct ShippedLevel {
     int number;
     const char* character;
+    FinishBy finish = FinishBy::flag;
 };
 constexpr ShippedLevel kShipped[] = {
-    {1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, "Corona"}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""},
+    {1, ""},
+    {2, ""},
+    {3, ""},
+    {4, ""},
+    {5, "Corona"},
+    {6, ""},
+    {7, ""},
+    {8, ""},
+    {9, ""},
+    {10, ""},
+    {11, "", FinishBy::boss},
+    {12, "", FinishBy::boss},
 };
 
-std::string replayCharacter(int level) {
+const ShippedLevel& shipped(int level) {
     for (const ShippedLevel& l : kShipped)
-        if (l.number == level) return l.character;
+        if (l.number == level) return l;
     ADD_FAILURE() << "level " << level << " is not in the table of shipped levels";
-    return "";
+    static const ShippedLevel unknown{0, ""};
+    return unknown;
 }
 
 TEST(LevelReplay, ManifestShipsLevelOneAtBuildIndexTwo) {
@@ -80,8 +98,8 @@ TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
         Harness h;
         h.prefs->setInt("GetBtn", n);
         h.prefs->setInt("LevelCount", n - 1);
-        const std::string character = replayCharacter(n);
-        if (!character.empty()) h.prefs->setText("Character", character);
+        const ShippedLevel& level = shipped(n);
+        if (*level.character) h.prefs->setText("Character", level.character);
         h.runtime.setManifest(m);
         h.runtime.setSceneBuilder(fileSceneBuilder());
         h.runtime.startScene(n + 1);
@@ -96,9 +114,15 @@ TEST(LevelReplay, EachShippedLevelIsFinishedByItsReplay) {
         EXPECT_TRUE(panel.activeSelf());
         EXPECT_GE(pl.StarCount, pl.HowManyStar) << "the replay misses the star target";
         EXPECT_EQ(h.prefs->getInt("LevelCount"), n);  // one more level passed
-        EXPECT_EQ(h.prefs->getInt(std::to_string(n)), 1);
-        EXPECT_FLOAT_EQ(h.scene().findPath("Canvas/Progress")->require<Slider>().normalized(), 1.0f)
-            << "the progress bar is full past the flag";
+        if (level.finish == FinishBy::flag) {
+            EXPECT_EQ(h.prefs->getInt(std::to_string(n)), 1);
+            EXPECT_FLOAT_EQ(h.scene().findPath("Canvas/Progress")->require<Slider>().normalized(), 1.0f)
+                << "the progress bar is full past the flag";
+        } else {
+            EXPECT_EQ(h.prefs->getInt(std::to_string(n)), 0) << "a boss's death writes no locket";
+            EXPECT_TRUE(pl.isBossScene);
+            EXPECT_FALSE(h.scene().findPath("Canvas/Progress")->activeSelf()) << "no progress bar";
+        }
         expectGoldenEnd(h.runtime, *h.prefs, name);
 
         const int before = h.prefs->getInt("TotalStar");
@@ -123,8 +147,9 @@ TEST(LevelReplay, EachLevelsProgressBarStartsEmptyAndFillsOnTheWayToTheFlag) {
         SCOPED_TRACE("level" + std::to_string(n));
         Harness h;
         h.prefs->setInt("GetBtn", n);
-        const std::string character = replayCharacter(n);
-        if (!character.empty()) h.prefs->setText("Character", character);
+        const ShippedLevel& level = shipped(n);
+        if (level.finish != FinishBy::flag) continue;  // no progress bar
+        if (*level.character) h.prefs->setText("Character", level.character);
         h.runtime.setManifest(m);
         h.runtime.setSceneBuilder(fileSceneBuilder());
         h.runtime.startScene(n + 1);
@@ -151,8 +176,9 @@ TEST(LevelReplay, NoJumpPassesOverAnyLevelsFlag) {
         SCOPED_TRACE("level" + std::to_string(n));
         Harness h;
         h.prefs->setInt("GetBtn", n);
-        const std::string character = replayCharacter(n);
-        if (!character.empty()) h.prefs->setText("Character", character);
+        const ShippedLevel& level = shipped(n);
+        if (level.finish != FinishBy::flag) continue;  // no flag to pass
+        if (*level.character) h.prefs->setText("Character", level.character);
         h.runtime.setManifest(m);
         h.runtime.setSceneBuilder(fileSceneBuilder());
         h.runtime.startScene(n + 1);
