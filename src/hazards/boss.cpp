@@ -24,6 +24,7 @@ void boss::declare(Declaration<boss>& d) {
         .field("rightdirection", &boss::rightdirection)
         .field("Rseed", &boss::Rseed)
         .field("BossSpeed", &boss::BossSpeed)
+        .field("DeathBurst", &boss::DeathBurst)
         .field("Mermi", &boss::Mermi)
         .required()
         .field("LeftTransform", &boss::LeftTransform)
@@ -108,6 +109,10 @@ void boss::shoot(Object& muzzle) {
 void boss::DeathBoss() {
     if (bossHealt > 0.0f) return;
     player& p = ball();
+    if (!finishStarted_ && DeathBurst) {
+        DeathBurst->object().setPosition(object().position());
+        DeathBurst->play();
+    }
     // The boss stays gone: this state is held in every frame from now on.
     isdeathBoss = true;
     object().setPosition(kOutOfSight);

@@ -24,6 +24,8 @@ public:
     Object* RightTransform = nullptr;   ///< muzzle used while the ball is on a "rightyay" spring
     float MaxSpeed = 0.0f;              ///< the force given to each bullet
     bool isdeathBoss = false;           ///< dead: no more shots
+    /// Optional: played where the boss was when it dies, so that it bursts rather than vanishes.
+    ParticleEffect* DeathBurst = nullptr;
 
     player* pl = nullptr;     ///< the ball controller, looked up every frame
     Body* MermiRb = nullptr;  ///< the template's body, fetched at each shot

@@ -212,9 +212,13 @@ TEST(BulletBossLevel, SevenBumpsKillTheBossTheBarFollowsAndItsDeathFinishesTheLe
     int bumps = 0;
     float health = 100.0f;
     long died = -1;
+    const ParticleEffect& burst = lv.obj("BossBurst").require<ParticleEffect>();
+    Vec3 lastSeen{};
     while (died < 0) {
         ASSERT_LT(lv.frame(), lv.script.lastFrame()) << "the boss outlived the replay";
         const int passedBefore = lv.h.prefs->getInt("LevelCount");
+        EXPECT_EQ(burst.playSerial(), 0u) << "frame " << lv.frame() << ": a burst before the death";
+        lastSeen = lv.obj("Boss").position();
         if (!lv.step()) return;
         ASSERT_FALSE(lv.pl().isdeath) << "frame " << lv.frame();
         const float now = f.it().bossHealt;
@@ -235,6 +239,11 @@ TEST(BulletBossLevel, SevenBumpsKillTheBossTheBarFollowsAndItsDeathFinishesTheLe
     EXPECT_EQ(b.position(), (Vec3{110, 110, 110})) << "out of sight";
     EXPECT_EQ(b.require<Sprite>().color, Color::clear());
     EXPECT_FALSE(b.require<BoxCollider>().enabled());
+    // It bursts where it was last seen moving (within the frame's one step of travel).
+    EXPECT_EQ(burst.playSerial(), 1u);
+    EXPECT_TRUE(burst.isPlaying());
+    EXPECT_NEAR(lv.obj("BossBurst").position().x, lastSeen.x, 0.2f);
+    EXPECT_NEAR(lv.obj("BossBurst").position().y, lastSeen.y, 0.2f);
     EXPECT_TRUE(lv.pl().Finish);
     EXPECT_EQ(lv.h.prefs->getInt("LevelCount"), 11);
     EXPECT_EQ(lv.h.prefs->getInt("11"), 0) << "no locket from the boss's death";
@@ -243,6 +252,7 @@ TEST(BulletBossLevel, SevenBumpsKillTheBossTheBarFollowsAndItsDeathFinishesTheLe
     EXPECT_FALSE(lv.panelUp());
     ASSERT_TRUE(lv.to(died + 240));
     EXPECT_TRUE(lv.panelUp());
+    EXPECT_EQ(burst.playSerial(), 1u) << "one burst, though the death is held in every frame";
     EXPECT_GE(lv.pl().StarCount, lv.pl().HowManyStar);
 }
 
