@@ -321,7 +321,9 @@ void Painter::stamp(const Stamp& s, Vec2 at) {
     const float w = static_cast<float>(s.w), h = static_cast<float>(s.h);
     // Whole pixels: the texture's pixels land on the target's one to one. (SDL's software
     // renderer copies an upright quad of one texture as a rectangle.)
-    const float x = std::round(at.x - s.pivot.x), y = std::round(at.y - s.pivot.y);
+    // Halves round up everywhere (std::round would take them away from zero): the tiles of one
+    // picture either side of the target's edge then move alike, and meet without a gap.
+    const float x = std::floor(at.x - s.pivot.x + 0.5f), y = std::floor(at.y - s.pivot.y + 0.5f);
     if (pendingTexture_ != s.texture) flush();
     pendingTexture_ = s.texture;
     const SDL_Color white{255, 255, 255, 255};

@@ -162,7 +162,7 @@ void StampCache::draw(Painter& screen, const std::string& key, const Xf& box, Ve
         screen.stamp(find(turned, side, side, Xf{centre, along * size.x, up * size.y}, paint), at);
         return;
     }
-    const float left = std::round(box.origin.x - pivot.x), top = std::round(box.origin.y - pivot.y);
+    const float left = std::floor(box.origin.x - pivot.x + 0.5f), top = std::floor(box.origin.y - pivot.y + 0.5f);
     if (!overlaps(left, top, left + static_cast<float>(w), top + static_cast<float>(h), pixelSize_)) return;
     const Xf frame{pivot, {size.x, 0}, {0, -size.y}};
     const std::string whole = key + dims;

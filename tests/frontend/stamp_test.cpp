@@ -195,6 +195,45 @@ TEST(Stamps, ALargePictureIsMadeOnlyWhereItIsOnTheTarget) {
     EXPECT_LT(b.unlike(a, 40), 200);
 }
 
+// A long ground is stamped in tiles; wherever the camera puts it, between whole pixels or not,
+// far from the picture's start or near it, the tiles meet without a gap of background.
+TEST(Stamps, TilesOfALongPictureMeetWithoutASeamAtAnyOffset) {
+    const float width = 9000, height = 120;
+    auto paint = [&](Painter& p, const Xf& b) {
+        p.fill(b.map(draw::rectPath({0, 0}, {0.5f, 0.5f})), Color{0.3f, 0.7f, 0.3f, 1});
+    };
+    Target target(900, 200);
+    StampCache cache(target.sdl);
+    int seams = 0;
+    std::string first;
+    for (int k = 0; k < 400; ++k) {
+        // Offsets that put tile borders all over the target, at every sub-pixel phase, and at the
+        // half pixel (every other frame), where rounding could go either way.
+        const float x = k % 2 ? 4000.0f - static_cast<float>(k) * 19.37f + static_cast<float>(k % 7) * 0.0713f
+                              : 4000.75f - static_cast<float>(k) * 19.0f;
+        SDL_SetRenderDrawColor(target.sdl, kBackground.r, kBackground.g, kBackground.b, 255);
+        SDL_RenderClear(target.sdl);
+        cache.beginFrame(target.size());
+        {
+            Painter p(target.sdl);
+            cache.draw(p, "ground", boxAt({x, 100.3f}, width, height, 0), {2, 2}, paint);
+        }
+        Picture pic = target.picture();
+        // The middle row, inside the ground, wherever the ground covers the target.
+        const int from = std::max(0, static_cast<int>(std::ceil(x - width / 2)) + 2);
+        const int to = std::min(pic.w(), static_cast<int>(std::floor(x + width / 2)) - 2);
+        for (int px = from; px < to; ++px) {
+            const test::Rgba c = pic.at(px, 100);
+            if (c.g < 120) {
+                ++seams;
+                if (first.empty()) first = "x " + std::to_string(x) + ", column " + std::to_string(px);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(seams, 0) << "first seen at " << first;
+}
+
 // Water: the waves move, the body under them is a stamp; together they are the look painted at
 // the frame's time.
 TEST(Stamps, WaterIsItsLookAtTheTimeOfTheFrame) {
