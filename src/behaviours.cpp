@@ -48,6 +48,7 @@
 #include "services/RManager.h"
 #include "services/notify.h"
 #include "state/language.h"
+#include "state/language_text.h"
 
 namespace plimo {
 
@@ -65,6 +66,7 @@ void registerBehaviours(Registry& registry) {
     registry.behaviour<router>();
     registry.behaviour<menu>();
     registry.behaviour<Language>();
+    registry.behaviour<LanguageText>();
     registry.behaviour<mng>();
     registry.behaviour<fmanager>();
     registry.behaviour<forestlvel>();

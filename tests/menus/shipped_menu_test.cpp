@@ -69,6 +69,30 @@ TEST(ShippedMenu, AnEmptyStoreOpensPageZeroWithNothingEarnedAndOnlyLevelOneToPla
         EXPECT_FALSE(g.shown(panel)) << panel;
 }
 
+// The "soon" of a level without a scene is the content's own word, in both languages: on the
+// page in view it turns with the menu's texts, in the frame of the switch; a page shown later
+// shows the word of the language in force from its first frame.
+TEST(ShippedMenu, TheSoonWordsFollowTheLanguageSwitch) {
+    ShippedGame g;
+    g.prefs->setInt(keys::Arena, 1);
+    g.start("menu");
+    ASSERT_TRUE(g.shown(levelPath(13)));
+    for (int n : {13, 17, 22}) EXPECT_EQ(g.text(levelPath(n) + "/Soon"), "soon") << n;
+    g.clickAt("Canvas/TopBar/SettingsButton");
+    ASSERT_TRUE(g.shown("Canvas/Settings"));
+    g.clickAt("Canvas/Settings/Turkish");
+    for (int n : {13, 17, 22}) EXPECT_EQ(g.text(levelPath(n) + "/Soon"), "yakında") << n;
+    g.clickAt("Canvas/Settings/English");
+    EXPECT_EQ(g.text(levelPath(13) + "/Soon"), "soon");
+    g.clickAt("Canvas/Settings/Turkish");
+    g.clickAt("Canvas/Settings/Close");
+    ASSERT_FALSE(g.shown("Canvas/Settings"));
+    ASSERT_FALSE(g.shown(levelPath(23)));
+    g.clickAt("Canvas/Right");
+    ASSERT_TRUE(g.shown(levelPath(23)));
+    EXPECT_EQ(g.text(levelPath(23) + "/Soon"), "yakında");
+}
+
 TEST(ShippedMenu, SeventyFiveArenaLevelsOnSevenPagesEachNumberedOnce) {
     ShippedGame g;
     g.start("menu");
