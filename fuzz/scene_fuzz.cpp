@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // includes and templates of the seeds find the real content.
     plimo::SceneLoadOptions options;
     options.contentRoot = PLIMO_CONTENT_DIR;
+    // Half the inputs are built in developer mode, so that "devOnly" objects are built too.
+    options.developer = size % 2 == 1;
     plimo::loadSceneText(scene, text, std::string(PLIMO_CONTENT_DIR) + "/scenes/fuzz.json", diags, options);
     if (!diags.empty()) return 0;
     try {
