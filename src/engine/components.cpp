@@ -353,12 +353,14 @@ void Slider::declare(Declaration<Slider>& d) {
         .field("maxValue", &Slider::maxValue)
         .field("wholeNumbers", &Slider::wholeNumbers)
         .field("interactable", &Slider::interactable)
+        .field("handle", &Slider::handle)
         .field("color", &Slider::color)
         .field("fillColor", &Slider::fillColor)
         .property("value", &Slider::value, &Slider::setValue)
-        .custom("onValueChanged", kBindingShape,
-                [](Slider& s, const Value& v) { return parseBindings(v, s.onValueChanged); },
-                [](const Slider& s) { return bindingsValue(s.onValueChanged); });
+        .custom(
+            "onValueChanged", kBindingShape,
+            [](Slider& s, const Value& v) { return parseBindings(v, s.onValueChanged); },
+            [](const Slider& s) { return bindingsValue(s.onValueChanged); });
 }
 
 void Image::declare(Declaration<Image>& d) {

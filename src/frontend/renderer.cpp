@@ -485,7 +485,7 @@ void drawSlider(UiPass& u, const Component& c) {
     float n = std::clamp(s.normalized(), 0.0f, 1.0f);
     float th = std::max(u.h * 0.36f, 2.0f);
     Color track = s.color, fillC = s.fillColor;
-    if (!s.interactable) {
+    if (!s.interactable && s.handle) {
         track = draw::mix(track, {0.6f, 0.6f, 0.6f, track.a}, 0.5f);
         fillC = draw::mix(fillC, {0.6f, 0.6f, 0.6f, fillC.a}, 0.6f);
     }
@@ -504,6 +504,7 @@ void drawSlider(UiPass& u, const Component& c) {
     if (n > 0)
         u.paint.fill(u.pix.map(draw::clipTo(trackPath, draw::rectPath({(-u.half.x + fx) * 0.5f, 0}, {(fx + u.half.x) * 0.5f, th}))),
                      fillC);
+    if (!s.handle) return;
     float r = std::max(u.h * 0.5f, 3.0f);
     std::string handleKey = s.interactable ? "slider-handle" : "slider-handle|off";
     appendColor(handleKey, fillC);

@@ -322,6 +322,9 @@ public:
     float maxValue = 1.0f;
     bool wholeNumbers = false;
     bool interactable = true;
+    /// Off, the slider is a bar that only shows a value (a loading bar): no handle, and not
+    /// greyed for being out of the player's reach. Default on.
+    bool handle = true;
     Color color{0.9f, 0.9f, 0.9f, 1};
     Color fillColor{0.3f, 0.75f, 0.35f, 1};
     std::vector<EventBinding> onValueChanged;  ///< called with the new value when it changes

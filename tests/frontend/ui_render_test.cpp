@@ -117,6 +117,27 @@ TEST_P(SliderHandle, SitsAtTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(UiRender, SliderHandle, ::testing::Values(SliderCase{0}, SliderCase{2.5f}, SliderCase{8}, SliderCase{10}));
 
+// A bar that only shows a value (a loading bar) has no handle and keeps its colours though the
+// player cannot move it; an out-of-reach slider with a handle is greyed.
+TEST(UiRender, ASliderWithoutAHandleIsABarInItsOwnColours) {
+    auto draw = [](const char* extra) {
+        SceneFixture f(ui(std::string(R"({ "name": "S", "components": [ { "type": "rect", "size": [400, 30] },
+            { "type": "slider", "interactable": false, "color": "#000000", "fillColor": "#ff0000", "value": 0.5)") +
+                          extra + " } ] }"));
+        return f.draw();
+    };
+    Picture bar = draw(R"(, "handle": false)"), greyed = draw("");
+    auto count = [](const Picture& p, Rgba c) {
+        int n = 0;
+        for (int x = 400; x < 880; ++x) n += p.at(x, 360).near(c, 12);
+        return n;
+    };
+    EXPECT_GT(count(bar, {255, 0, 0}), 150) << "the filled half in its own red";
+    EXPECT_EQ(count(bar, {217, 217, 217}), 0) << "no handle";
+    EXPECT_EQ(count(greyed, {255, 0, 0}), 0) << "a slider out of reach is greyed";
+    EXPECT_GT(count(greyed, {217, 217, 217}), 5) << "and keeps its handle";
+}
+
 struct FillCase {
     const char* name;
     const char* method;
