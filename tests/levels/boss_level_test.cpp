@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,12 +257,56 @@ TEST(BulletBossLevel, SevenBumpsKillTheBossTheBarFollowsAndItsDeathFinishesTheLe
     EXPECT_GE(lv.pl().StarCount, lv.pl().HowManyStar);
 }
 
+/// `script` with each of its frames of input moved by -most..+most frames, by a fixed sequence
+/// from `seed`: the presses a person makes a little early or late. Events of one frame move
+/// together and keep their order; the script's last frame stays its last.
+InputScript jittered(const InputScript& script, long most, std::uint32_t seed) {
+    struct Moved {
+        long frame;
+        const InputScript::Frame* from;
+    };
+    std::vector<Moved> moved;
+    for (const InputScript::Frame& fr : script.frames) {
+        if (fr.events.empty()) continue;
+        seed = seed * 1664525u + 1013904223u;
+        const long shift = static_cast<long>((seed >> 16) % static_cast<std::uint32_t>(2 * most + 1)) - most;
+        moved.push_back({std::max(1L, fr.frame + shift), &fr});
+    }
+    std::stable_sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) { return a.frame < b.frame; });
+    InputScript out;
+    for (const Moved& m : moved) {
+        if (out.frames.empty() || out.frames.back().frame != m.frame) out.frames.push_back({m.frame, {}, {}});
+        std::vector<InputScript::Event>& events = out.frames.back().events;
+        events.insert(events.end(), m.from->events.begin(), m.from->events.end());
+    }
+    if (out.lastFrame() < script.lastFrame()) out.frames.push_back({script.lastFrame(), {}, {}});
+    return out;
+}
+
+// A person cannot press to the frame: the replay's fight must also be won when each of its
+// presses comes up to three frames early or late, in most such runs, not only as recorded.
+TEST(BulletBossLevel, TheFightIsWonInMostRunsWithEveryPressUpToThreeFramesOff) {
+    const InputScript exact = test::readReplay(test::kContent + "/replays/level11.txt");
+    constexpr int kRuns = 20;
+    int won = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        InputScript script = jittered(exact, 3, static_cast<std::uint32_t>(run + 1));
+        ASSERT_NE(script, exact) << "run " << run << ": no press moved";
+        ASSERT_EQ(script.lastFrame(), exact.lastFrame());
+        LevelPlay lv(11, std::move(script));
+        BulletFight f{lv};
+        ASSERT_TRUE(lv.to(lv.script.lastFrame()));
+        if (f.it().isdeathBoss) ++won;
+    }
+    EXPECT_GE(won, kRuns / 2) << won << " of " << kRuns << " runs killed the boss";
+}
+
 // A shot kills the ball after a bump; the continue brings it back behind the left barrier, and
 // the boss keeps the health it lost.
 TEST(BulletBossLevel, AShotKillsTheContinueBringsTheBallBackAndTheBossKeepsItsWounds) {
-    constexpr long kContinue = 420;
-    LevelPlay lv(11, scriptOf("frame 120 down Space\nframe 121 up Space\nframe 158 down D\nframe 159 up D\n"
-                              "frame 420 click Canvas/DeathPanel/ContinueButton\nframe 500\n"));
+    constexpr long kContinue = 480;
+    LevelPlay lv(11, scriptOf("frame 188 down Space\nframe 189 up Space\nframe 224 down D\nframe 225 up D\n"
+                              "frame 480 click Canvas/DeathPanel/ContinueButton\nframe 560\n"));
     BulletFight f{lv};
     bool nearShot = false;
     while (!lv.pl().isdeath) {
