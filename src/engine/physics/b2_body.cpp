@@ -136,9 +136,10 @@ void B2Body::syncTransform() {
     Object& o = object();
     body_->SetTransform(plimo::toB2(o.position().xy()), headingOf(o));
     // A kinematic body moved by script matters to Box2D only through its contacts, which only
-    // dynamic bodies make with it. Woken without any, it would cost Box2D an island of its own
-    // every step: it is woken when Box2D makes one (ShouldCollide) or at a move while it has one.
-    if (type_ != BodyType::Kinematic || body_->GetContactList()) {
+    // dynamic bodies make with it, and its joints. Woken without either, it would cost Box2D an
+    // island of its own every step: it is woken when Box2D makes a contact (ShouldCollide) or at
+    // a move while it has one or a joint (its island then wakes what hangs from it).
+    if (type_ != BodyType::Kinematic || body_->GetContactList() || body_->GetJointList()) {
         body_->SetAwake(true);
         wakeOnContact = false;
     } else {

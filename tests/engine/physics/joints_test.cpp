@@ -74,6 +74,34 @@ TEST(PhysicsJoints, AHingeBetweenTwoBodiesKeepsTheirAnchorsTogether) {
         << "computed in the connected body's space";
 }
 
+// A kinematic anchor moved by script takes what hangs from it along, though it hung still long
+// enough to fall asleep: the move wakes the bodies jointed to it.
+TEST(PhysicsJoints, ABodyAsleepOnAKinematicAnchorFollowsTheAnchorWhenScriptMovesIt) {
+    PhysicsHarness h;
+    h.build([](SceneRuntime& s) {
+        Object& top = makeObject(s, "Anchor", {0, 0});
+        addBody(s, top, BodyType::Kinematic);
+        addBox(s, top, {0.2f, 0.2f});
+        Object& bob = makeObject(s, "Bob", {0, -1});
+        addBody(s, bob).setLinearDamping(2);
+        addBox(s, bob, {0.1f, 2});
+        auto& hinge = test::addComponent<HingeJoint>(s, bob);
+        hinge.setAnchor({0, 1});
+        hinge.setConnectedBody(top.get<Body>());
+    });
+    Object& anchor = h.scene().find("Anchor");
+    Object& bob = h.scene().find("Bob");
+    h.simulate(4.0f);
+    ASSERT_FALSE(bob.require<Body>().awake()) << "the bob hangs still and sleeps";
+    ASSERT_NEAR(bob.position().x, 0.0f, 0.01f);
+    anchor.setPosition({2, 0, 0});
+    h.simulate(1.0f / 60.0f);
+    EXPECT_TRUE(bob.require<Body>().awake());
+    h.simulate(2.0f);
+    EXPECT_NEAR(bob.toWorld({0, 1, 0}).x, 2.0f, 0.05f) << "its hinge is at the anchor again";
+    EXPECT_GT(bob.position().x, 1.8f);
+}
+
 struct DistanceCase {
     const char* name;
     bool maxDistanceOnly;
