@@ -56,9 +56,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Outside developer mode the objects marked "devOnly" are not built, nor anything below them.
-void dropDevOnly(std::vector<scenefile::ObjSpec>& objects) {
-    std::erase_if(objects, [](const scenefile::ObjSpec& o) { return o.devOnly.value_or(false); });
-    for (scenefile::ObjSpec& o : objects) dropDevOnly(o.children);
+void dropDevOnly(std::vector<scenefile::ObjEntry>& objects) {
+    std::erase_if(objects, [](const scenefile::ObjEntry& o) { return o.devOnly.value_or(false); });
+    for (scenefile::ObjEntry& o : objects) dropDevOnly(o.children);
 }
 
 // Without a root of its own, a scene reads from its own folder.
@@ -104,7 +104,7 @@ private:
     void run(scenefile::SourceFile& sceneFile) {
         reporter_.setSceneFile(&sceneFile);
         if (sceneFile.parsed) {
-            std::vector<scenefile::ObjSpec> roots = reader_.readScene(sceneFile);
+            std::vector<scenefile::ObjEntry> roots = reader_.readScene(sceneFile);
             if (!options_.developer) dropDevOnly(roots);
             scenefile::SceneAssembler(scene_, reporter_, root_).build(roots);
         }

@@ -14,8 +14,8 @@
 
 namespace plimo::scenefile {
 
-void SceneAssembler::build(std::vector<ObjSpec>& roots) {
-    for (ObjSpec& r : roots) createTree(r, nullptr, 0);
+void SceneAssembler::build(std::vector<ObjEntry>& roots) {
+    for (ObjEntry& r : roots) createTree(r, nullptr, 0);
     paths_.build(created_);
     setFields();
     checkColliders();
@@ -24,7 +24,7 @@ void SceneAssembler::build(std::vector<ObjSpec>& roots) {
     checkNeeds();
 }
 
-void SceneAssembler::createTree(ObjSpec& s, Object* parent, int depth) {
+void SceneAssembler::createTree(ObjEntry& s, Object* parent, int depth) {
     if (depth >= kMaxSceneDepth) {
         reporter_.report(s.origin, "",
                          "objects nest deeper than " + std::to_string(kMaxSceneDepth) + " levels with templates expanded");
@@ -41,7 +41,7 @@ void SceneAssembler::createTree(ObjSpec& s, Object* parent, int depth) {
     if (s.scale) o.setLocalScale(*s.scale);
     if (s.active && !*s.active) o.setActive(false);
     for (const TemplateScope& t : s.scopes) scopeStack_.push_back(ScopeEntry{t.file, &o, &t.rootName});
-    for (CompSpec& c : s.components) {
+    for (CompEntry& c : s.components) {
         Component* comp = nullptr;
         try {
             comp = &scene_.newComponent(o, *c.type);
@@ -51,22 +51,22 @@ void SceneAssembler::createTree(ObjSpec& s, Object* parent, int depth) {
         }
         if (c.enabled && !*c.enabled) comp->setEnabled(false);
         std::stable_sort(c.fields.begin(), c.fields.end(),
-                         [](const FieldSpec& a, const FieldSpec& b) { return a.order < b.order; });
+                         [](const FieldEntry& a, const FieldEntry& b) { return a.order < b.order; });
         components_.push_back(PendingComponent{comp, &c, s.origin});
-        for (FieldSpec& f : c.fields) {
+        for (FieldEntry& f : c.fields) {
             const ScopeEntry* scope = nullptr;
             for (auto it = scopeStack_.rbegin(); it != scopeStack_.rend() && !scope; ++it)
                 if (f.origin && it->file == f.origin->file) scope = &*it;
             fields_.push_back(PendingField{comp, &f, scope ? scope->root : nullptr, scope ? scope->rootName : nullptr});
         }
     }
-    for (ObjSpec& c : s.children) createTree(c, &o, depth + 1);
+    for (ObjEntry& c : s.children) createTree(c, &o, depth + 1);
     scopeStack_.resize(scopeStack_.size() - s.scopes.size());
 }
 
 void SceneAssembler::setFields() {
     for (PendingField& p : fields_) {
-        FieldSpec& f = *p.field;
+        FieldEntry& f = *p.field;
         const std::string label = p.component->type().name + "." + f.info->name;
         Value v = std::move(f.value);
         std::vector<std::string> errors;
@@ -105,7 +105,7 @@ void SceneAssembler::checkFiles() {
         std::string why = root_.refusal(sound->clip, root_.below(sound->clip));
         if (why.empty()) continue;
         const Origin* at = c.object;
-        for (const FieldSpec& f : c.entry->fields)
+        for (const FieldEntry& f : c.entry->fields)
             if (f.info->name == "clip") at = f.origin;
         reporter_.report(at, c.component->type().name + ".clip", "the sound file " + q(sound->clip) + " " + why);
     }
@@ -120,8 +120,8 @@ void SceneAssembler::checkRequired() {
         const TypeInfo& type = c.component->type();
         for (const FieldInfo& f : type.fields) {
             if (!f.required) continue;
-            const FieldSpec* written = nullptr;
-            for (const FieldSpec& s : c.entry->fields)
+            const FieldEntry* written = nullptr;
+            for (const FieldEntry& s : c.entry->fields)
                 if (s.info == &f) written = &s;
             if (written && refused_.count(written)) continue;
             Value v;
@@ -220,7 +220,7 @@ void SceneAssembler::carries(const Object& target, const ObjectNeed& n, const Co
     const Origin* listedAt = where;
     if (auto e = entryOf_.find(comp); e != entryOf_.end()) {
         listedAt = e->second->entry->origin;
-        for (const FieldSpec& f : e->second->entry->fields)
+        for (const FieldEntry& f : e->second->entry->fields)
             if (f.info && f.info->name == "parameters" && f.origin) listedAt = f.origin;
     }
     reporter_.report(listedAt, "animator.parameters",

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/scene_file/content_root.h"
+#include "engine/scene_file/entries.h"
 #include "engine/scene_file/path_index.h"
 #include "engine/scene_file/reporter.h"
-#include "engine/scene_file/specs.h"
 #include "engine/scene_runtime.h"
 
 namespace plimo::scenefile {
@@ -23,7 +23,7 @@ public:
     SceneAssembler(SceneRuntime& scene, Reporter& reporter, const ContentRoot& root)
         : scene_(scene), reporter_(reporter), root_(root) {}
 
-    void build(std::vector<ObjSpec>& roots);
+    void build(std::vector<ObjEntry>& roots);
 
 private:
     struct ScopeEntry {
@@ -34,18 +34,18 @@ private:
 
     struct PendingField {
         Component* component;
-        FieldSpec* field;
+        FieldEntry* field;
         Object* scope;
         const std::string* scopeName;
     };
 
     struct PendingComponent {
         Component* component;
-        CompSpec* entry;
+        CompEntry* entry;
         const Origin* object;  // the entry that placed the object, for fields nobody wrote
     };
 
-    void createTree(ObjSpec& s, Object* parent, int depth);
+    void createTree(ObjEntry& s, Object* parent, int depth);
     void setFields();
     void checkColliders();
     void checkFiles();
@@ -65,7 +65,7 @@ private:
     std::vector<ScopeEntry> scopeStack_;
     std::vector<PendingComponent> components_;
     std::vector<PendingField> fields_;
-    std::unordered_set<const FieldSpec*> refused_;  // told already: not told again as missing
+    std::unordered_set<const FieldEntry*> refused_;  // told already: not told again as missing
     PathIndex paths_;
 };
 

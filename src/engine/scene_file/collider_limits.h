@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "engine/scene_file/entries.h"
 #include "engine/scene_file/reporter.h"
-#include "engine/scene_file/specs.h"
 #include "platform/physics.h"
 
 namespace plimo::scenefile {

@@ -8,12 +8,12 @@
 
 namespace plimo::scenefile {
 
-void recount(ObjSpec& s) {
+void recount(ObjEntry& s) {
     s.count = 1;
-    for (const ObjSpec& c : s.children) s.count += c.count;
+    for (const ObjEntry& c : s.children) s.count += c.count;
 }
 
-void mergeInto(ObjSpec& base, ObjSpec&& e, Reporter& reporter, const char* baseKind) {
+void mergeInto(ObjEntry& base, ObjEntry&& e, Reporter& reporter, const char* baseKind) {
     base.name = std::move(e.name);
     if (e.tag) base.tag = std::move(e.tag);
     if (e.active) base.active = e.active;
@@ -27,8 +27,8 @@ void mergeInto(ObjSpec& base, ObjSpec&& e, Reporter& reporter, const char* baseK
     for (auto& s : e.scopes) base.scopes.push_back(std::move(s));
 
     size_t ownComponents = base.components.size();
-    for (CompSpec& c : e.components) {
-        CompSpec* into = nullptr;
+    for (CompEntry& c : e.components) {
+        CompEntry* into = nullptr;
         for (size_t i = 0; i < ownComponents && !into; ++i)
             if (base.components[i].type == c.type) into = &base.components[i];
         if (!into) {
@@ -36,17 +36,17 @@ void mergeInto(ObjSpec& base, ObjSpec&& e, Reporter& reporter, const char* baseK
             continue;
         }
         if (c.enabled) into->enabled = c.enabled;
-        for (FieldSpec& f : c.fields) {
+        for (FieldEntry& f : c.fields) {
             auto same = std::find_if(into->fields.begin(), into->fields.end(),
-                                     [&](const FieldSpec& g) { return g.info == f.info; });
+                                     [&](const FieldEntry& g) { return g.info == f.info; });
             if (same != into->fields.end()) *same = std::move(f);
             else into->fields.push_back(std::move(f));
         }
     }
 
     size_t ownChildren = base.children.size();
-    for (ObjSpec& c : e.children) {
-        ObjSpec* into = nullptr;
+    for (ObjEntry& c : e.children) {
+        ObjEntry* into = nullptr;
         if (!c.hasTemplate) {
             int matches = 0;
             for (size_t i = 0; i < ownChildren; ++i)

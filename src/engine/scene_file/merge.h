@@ -3,17 +3,17 @@
 // merge by name.
 #pragma once
 
+#include "engine/scene_file/entries.h"
 #include "engine/scene_file/reporter.h"
-#include "engine/scene_file/specs.h"
 
 namespace plimo::scenefile {
 
 /// Sets `s.count` from its children's counts.
-void recount(ObjSpec& s);
+void recount(ObjEntry& s);
 
 /// The entry `e` changes `base`. A child entry naming a child that `base` has more than once
 /// cannot tell which one it changes: that is reported, naming `base` as `baseKind` ("the
 /// template"), and the entry is added instead.
-void mergeInto(ObjSpec& base, ObjSpec&& e, Reporter& reporter, const char* baseKind);
+void mergeInto(ObjEntry& base, ObjEntry&& e, Reporter& reporter, const char* baseKind);
 
 }  // namespace plimo::scenefile

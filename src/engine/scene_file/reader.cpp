@@ -128,8 +128,8 @@ SourceFile* SceneReader::referencedFile(const SourceFile& from, const std::strin
     return f->parsed ? f : nullptr;  // malformed files were reported with line and column
 }
 
-std::vector<ObjSpec> SceneReader::readScene(SourceFile& f) {
-    std::vector<ObjSpec> roots;
+std::vector<ObjEntry> SceneReader::readScene(SourceFile& f) {
+    std::vector<ObjEntry> roots;
     included_[&f] = "";
     includeStack_.push_back(&f);
     addFileObjects(f, roots);
@@ -137,7 +137,7 @@ std::vector<ObjSpec> SceneReader::readScene(SourceFile& f) {
     return roots;
 }
 
-void SceneReader::addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots) {
+void SceneReader::addFileObjects(SourceFile& f, std::vector<ObjEntry>& roots) {
     JV r = f.root();
     if (!r.isObject()) {
         reporter_.report(&f, "", "", std::string("a content file holds {\"include\": [...], \"objects\": [...]}, found ") + jsonKind(r));
@@ -185,7 +185,7 @@ void SceneReader::addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots) {
         }
         roots.reserve(roots.size() + objs.size());
         for (size_t i = 0; i < objs.size(); ++i) {
-            ObjSpec s;
+            ObjEntry s;
             if (parseObject(objs[i], f, "", "objects", i, 0, s)) roots.push_back(std::move(s));
         }
     }
@@ -195,7 +195,7 @@ void SceneReader::addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots) {
 // by the template merge rule. An explicit list, not a name match in "objects": an object
 // written there is always a new one, as it was before overrides existed, and a misspelt
 // override is an error instead of a silent second object.
-void SceneReader::overrideIncluded(SourceFile& f, JV list, std::vector<ObjSpec>& roots, size_t firstIncluded) {
+void SceneReader::overrideIncluded(SourceFile& f, JV list, std::vector<ObjEntry>& roots, size_t firstIncluded) {
     if (!list.isArray()) {
         reporter_.report(&f, "", "override", std::string("expected a list of objects, found ") + jsonKind(list));
         return;
@@ -214,7 +214,7 @@ void SceneReader::overrideIncluded(SourceFile& f, JV list, std::vector<ObjSpec>&
                              "an override changes an included object; it cannot name a template");
             continue;
         }
-        ObjSpec e;
+        ObjEntry e;
         if (!parseObject(j, f, "", "override", i, 0, e)) continue;
         std::vector<size_t> hits;
         for (size_t k = firstIncluded; k < endIncluded; ++k)
@@ -244,7 +244,7 @@ void SceneReader::checkKeys(const SourceFile& f, const std::string& object, JV o
     if (auto dup = duplicateKey(obj)) reporter_.report(&f, object, *dup, "the key " + q(*dup) + " is written twice");
 }
 
-const ObjSpec* SceneReader::templateFor(SourceFile& from, const std::string& object, JV value, SourceFile*& file) {
+const ObjEntry* SceneReader::templateFor(SourceFile& from, const std::string& object, JV value, SourceFile*& file) {
     SourceFile* t = referencedFile(from, object, "template", value, "template");
     file = t;
     if (!t) return nullptr;
@@ -262,14 +262,14 @@ const ObjSpec* SceneReader::templateFor(SourceFile& from, const std::string& obj
     }
     t->tmpl = SourceFile::Template::Building;
     templateStack_.push_back(t);
-    std::unique_ptr<ObjSpec> entry = buildTemplate(*t);
+    std::unique_ptr<ObjEntry> entry = buildTemplate(*t);
     templateStack_.pop_back();
     t->tmpl = entry ? SourceFile::Template::Built : SourceFile::Template::Failed;
     t->templ = std::move(entry);
     return t->templ.get();
 }
 
-std::unique_ptr<ObjSpec> SceneReader::buildTemplate(SourceFile& t) {
+std::unique_ptr<ObjEntry> SceneReader::buildTemplate(SourceFile& t) {
     JV r = t.root();
     if (!r.isObject()) {
         reporter_.report(&t, "", "", std::string("a template file holds {\"objects\": [one object]}, found ") + jsonKind(r));
@@ -293,7 +293,7 @@ std::unique_ptr<ObjSpec> SceneReader::buildTemplate(SourceFile& t) {
         reporter_.report(&t, "", "objects", "a template needs exactly one root object, found " + std::to_string(objs.size()));
         return nullptr;
     }
-    auto entry = std::make_unique<ObjSpec>();
+    auto entry = std::make_unique<ObjEntry>();
     if (!parseObject(objs[0], t, "", "objects", 0, 0, *entry)) return nullptr;
     return entry;
 }
@@ -318,7 +318,7 @@ void SceneReader::refuse(SourceFile& file, const std::string& path, const std::s
 
 // `list` and `index` name the entry ("children", 3) for messages about an entry without a name.
 bool SceneReader::parseObject(JV j, SourceFile& file, const std::string& parentPath, const char* list, size_t index,
-                              int depth, ObjSpec& out) {
+                              int depth, ObjEntry& out) {
     auto slot = [&] { return std::string(list) + "[" + std::to_string(index) + "]"; };
     auto where = [&] { return parentPath.empty() ? slot() : parentPath + "/" + slot(); };
     if (!j.isObject()) {
@@ -346,12 +346,12 @@ bool SceneReader::parseObject(JV j, SourceFile& file, const std::string& parentP
     std::string path = name ? (parentPath.empty() ? *name : parentPath + "/" + *name) : where();
 
     // The template copy, if any, is the base the entry changes.
-    ObjSpec base;
+    ObjEntry base;
     bool haveBase = false;
     JV tj = j.find("template");
     if (tj.valid()) {
         SourceFile* tf = nullptr;
-        if (const ObjSpec* t = templateFor(file, path, tj, tf)) {
+        if (const ObjEntry* t = templateFor(file, path, tj, tf)) {
             if (!overBudget(t->count)) {
                 base = *t;
                 base.scopes.push_back(TemplateScope{tf, t->name});
@@ -368,7 +368,7 @@ bool SceneReader::parseObject(JV j, SourceFile& file, const std::string& parentP
         path = parentPath.empty() ? *name : parentPath + "/" + *name;
     }
 
-    ObjSpec e;
+    ObjEntry e;
     e.name = *name;
     e.origin = origin(file, path);
     e.hasTemplate = tj.valid();
@@ -416,7 +416,7 @@ bool SceneReader::parseObject(JV j, SourceFile& file, const std::string& parentP
             }
             e.components.reserve(v.size());
             for (size_t i = 0; i < v.size(); ++i) {
-                CompSpec c;
+                CompEntry c;
                 if (parseComponent(v[i], file, e.origin, i, c)) e.components.push_back(std::move(c));
             }
         } else if (key == "children") {
@@ -426,7 +426,7 @@ bool SceneReader::parseObject(JV j, SourceFile& file, const std::string& parentP
             }
             e.children.reserve(v.size());
             for (size_t i = 0; i < v.size(); ++i) {
-                ObjSpec c;
+                ObjEntry c;
                 if (parseObject(v[i], file, path, "children", i, depth + 1, c)) e.children.push_back(std::move(c));
             }
         } else {
@@ -444,7 +444,7 @@ bool SceneReader::parseObject(JV j, SourceFile& file, const std::string& parentP
     return true;
 }
 
-bool SceneReader::parseComponent(JV j, SourceFile& file, const Origin* at, size_t index, CompSpec& out) {
+bool SceneReader::parseComponent(JV j, SourceFile& file, const Origin* at, size_t index, CompEntry& out) {
     const std::string& path = at->path;
     auto slot = [&] { return "components[" + std::to_string(index) + "]"; };
     if (!j.isObject()) {
@@ -491,7 +491,7 @@ bool SceneReader::parseComponent(JV j, SourceFile& file, const Origin* at, size_
             reporter_.report(&file, path, label(), type->name + " has no field " + q(key) + didYouMean(key, names));
             continue;
         }
-        FieldSpec entry;
+        FieldEntry entry;
         entry.info = f;
         entry.order = static_cast<size_t>(f - type->fields.data());
         entry.origin = out.origin;

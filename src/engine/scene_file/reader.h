@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/scene_file/content_root.h"
+#include "engine/scene_file/entries.h"
 #include "engine/scene_file/json_doc.h"
 #include "engine/scene_file/reporter.h"
-#include "engine/scene_file/specs.h"
 
 namespace plimo::scenefile {
 
@@ -30,7 +30,7 @@ public:
 
     /// The root object entries of the parsed scene file `f`: those of its included files
     /// first, in include order (with the file's overrides merged in), then its own.
-    std::vector<ObjSpec> readScene(SourceFile& f);
+    std::vector<ObjEntry> readScene(SourceFile& f);
 
 private:
     void parseInto(SourceFile& f, const std::string& text);
@@ -38,18 +38,18 @@ private:
     SourceFile* referencedFile(const SourceFile& from, const std::string& object, const std::string& field, JV value,
                                const char* what);
 
-    void addFileObjects(SourceFile& f, std::vector<ObjSpec>& roots);
-    void overrideIncluded(SourceFile& f, JV list, std::vector<ObjSpec>& roots, size_t firstIncluded);
+    void addFileObjects(SourceFile& f, std::vector<ObjEntry>& roots);
+    void overrideIncluded(SourceFile& f, JV list, std::vector<ObjEntry>& roots, size_t firstIncluded);
     void checkKeys(const SourceFile& f, const std::string& object, JV obj);
 
-    const ObjSpec* templateFor(SourceFile& from, const std::string& object, JV value, SourceFile*& file);
-    std::unique_ptr<ObjSpec> buildTemplate(SourceFile& t);
+    const ObjEntry* templateFor(SourceFile& from, const std::string& object, JV value, SourceFile*& file);
+    std::unique_ptr<ObjEntry> buildTemplate(SourceFile& t);
 
     bool overBudget(size_t more);
     void refuse(SourceFile& file, const std::string& path, const std::string& key, JV v, const std::string& wanted);
     bool parseObject(JV j, SourceFile& file, const std::string& parentPath, const char* list, size_t index, int depth,
-                     ObjSpec& out);
-    bool parseComponent(JV j, SourceFile& file, const Origin* at, size_t index, CompSpec& out);
+                     ObjEntry& out);
+    bool parseComponent(JV j, SourceFile& file, const Origin* at, size_t index, CompEntry& out);
 
     Reporter& reporter_;
     const ContentRoot& root_;

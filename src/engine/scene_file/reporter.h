@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "engine/scene_file.h"
-#include "engine/scene_file/specs.h"
+#include "engine/scene_file/entries.h"
 
 namespace plimo::scenefile {
 

@@ -24,17 +24,17 @@ struct Origin {
     std::string path;
 };
 
-struct FieldSpec {
+struct FieldEntry {
     const FieldInfo* info = nullptr;
-    size_t order = 0;       // position in the type's declaration: fields are set in that order
-    Value value;            // references still as paths
+    size_t order = 0;  // position in the type's declaration: fields are set in that order
+    Value value;       // references still as paths
     const Origin* origin = nullptr;
 };
 
-struct CompSpec {
+struct CompEntry {
     const TypeInfo* type = nullptr;
     std::optional<bool> enabled;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldEntry> fields;
     const Origin* origin = nullptr;
 };
 
@@ -43,19 +43,19 @@ struct TemplateScope {
     std::string rootName;              // the root's name in the template file
 };
 
-struct ObjSpec {
+struct ObjEntry {
     std::string name;
     std::optional<std::string> tag;
     std::optional<bool> active;
     std::optional<bool> devOnly;  // built only in developer mode
     std::optional<int> layer;
     std::optional<Vec3> position, rotation, scale;
-    std::vector<CompSpec> components;
-    std::vector<ObjSpec> children;
+    std::vector<CompEntry> components;
+    std::vector<ObjEntry> children;
     std::vector<TemplateScope> scopes;  // set on the root of a template copy
     const Origin* origin = nullptr;
-    bool hasTemplate = false;           // the entry names a template: never merged into a template child
-    size_t count = 1;                   // objects in this subtree
+    bool hasTemplate = false;  // the entry names a template: never merged into a template child
+    size_t count = 1;          // objects in this subtree
 };
 
 struct SourceFile {
@@ -67,7 +67,7 @@ struct SourceFile {
     std::unique_ptr<JsonDoc> doc;
     JV root() const { return JV(doc.get(), 0); }
     enum class Template { NotBuilt, Building, Built, Failed } tmpl = Template::NotBuilt;
-    std::unique_ptr<ObjSpec> templ;
+    std::unique_ptr<ObjEntry> templ;
 };
 
 }  // namespace plimo::scenefile
