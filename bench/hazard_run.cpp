@@ -35,6 +35,7 @@
 
 #include "ball/player.h"
 #include "behaviours.h"
+#include "bench_folder.h"
 #include "engine/call_profile.h"
 #include "engine/components.h"
 #include "engine/runtime.h"
@@ -204,23 +205,14 @@ std::string sceneJson(bool logic) {
 
 /// A content folder of its own: the shipped templates, the two generated scenes, a manifest.
 struct SceneFiles {
-    std::string dir, manifest;
+    bench::BenchFolder folder{"hazards"};
+    std::string dir = folder.dir(), manifest;
     SceneFiles() {
-        char tmpl[] = "/tmp/plimo-hazards-XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a temporary folder");
-        dir = tmpl;
-        namespace fs = std::filesystem;
-        fs::create_directories(dir + "/scenes");
-        fs::copy(std::string(PLIMO_CONTENT_DIR) + "/templates", dir + "/templates", fs::copy_options::recursive);
-        std::ofstream(dir + "/scenes/with.json") << sceneJson(true);
-        std::ofstream(dir + "/scenes/without.json") << sceneJson(false);
-        manifest = dir + "/manifest.json";
-        std::ofstream(manifest) << R"({"first": "with", "scenes": [{"name": "with", "file": "scenes/with.json"},)"
-                                << R"({"name": "without", "file": "scenes/without.json"}]})";
-    }
-    ~SceneFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        std::filesystem::copy(std::string(PLIMO_CONTENT_DIR) + "/templates", folder.file("templates"),
+                              std::filesystem::copy_options::recursive);
+        folder.write("scenes/with.json", sceneJson(true));
+        folder.write("scenes/without.json", sceneJson(false));
+        manifest = folder.writeManifest({{"with", "scenes/with.json"}, {"without", "scenes/without.json"}});
     }
 };
 

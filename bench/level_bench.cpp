@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "behaviours.h"
+#include "bench_folder.h"
 #include "engine/components.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
@@ -134,20 +135,11 @@ std::string generateLevelJson() {
 }
 
 struct LevelFiles {
-    std::string dir;
-    std::string manifest;
-    std::string prefs;
+    bench::BenchFolder folder{"bench"};
+    std::string dir = folder.dir(), manifest, prefs = folder.file("prefs.sqlite");
     LevelFiles() {
-        char tmpl[] = "/tmp/plimo-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::ofstream(dir + "/level.json") << generateLevelJson();
-        manifest = dir + "/manifest.json";
-        std::ofstream(manifest) << R"({"first": "level", "scenes": [{"name": "level", "file": "level.json"}]})";
-        prefs = dir + "/prefs.sqlite";
-    }
-    ~LevelFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.write("level.json", generateLevelJson());
+        manifest = folder.writeManifest({{"level", "level.json"}});
     }
 };
 

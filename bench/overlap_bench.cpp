@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "behaviours.h"
+#include "bench_folder.h"
 #include "engine/components.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
@@ -69,18 +70,11 @@ std::string overlapSceneJson() {
 }
 
 struct OverlapFiles {
-    std::string dir, manifest, prefs;
+    bench::BenchFolder folder{"bench-overlap"};
+    std::string dir = folder.dir(), manifest, prefs = folder.file("prefs.sqlite");
     OverlapFiles() {
-        char tmpl[] = "/tmp/plimo-bench-overlap-XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::ofstream(dir + "/overlap.json") << overlapSceneJson();
-        manifest = dir + "/manifest.json";
-        std::ofstream(manifest) << R"({"first": "overlap", "scenes": [{"name": "overlap", "file": "overlap.json"}]})";
-        prefs = dir + "/prefs.sqlite";
-    }
-    ~OverlapFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.write("overlap.json", overlapSceneJson());
+        manifest = folder.writeManifest({{"overlap", "overlap.json"}});
     }
 };
 

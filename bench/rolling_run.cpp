@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "behaviours.h"
+#include "bench_folder.h"
 #include "engine/components.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
@@ -202,18 +203,11 @@ std::string sceneJson() {
 }
 
 struct SceneFiles {
-    std::string dir, manifest;
+    bench::BenchFolder folder{"rolling"};
+    std::string dir = folder.dir(), manifest;
     SceneFiles() {
-        char tmpl[] = "/tmp/plimo-rolling-XXXXXX";
-        if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a temporary folder");
-        dir = tmpl;
-        std::ofstream(dir + "/rolling.json") << sceneJson();
-        manifest = dir + "/manifest.json";
-        std::ofstream(manifest) << R"({"first": "rolling", "scenes": [{"name": "rolling", "file": "rolling.json"}]})";
-    }
-    ~SceneFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.write("rolling.json", sceneJson());
+        manifest = folder.writeManifest({{"rolling", "rolling.json"}});
     }
 };
 
