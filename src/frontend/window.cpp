@@ -68,6 +68,16 @@ std::string format(const char* pattern, double a, double b = 0, double c = 0) {
     return buffer;
 }
 
+// A see-through box under the window's own readouts, the target's blend mode left as it was.
+void fillSeeThrough(SDL_Renderer* target, const SDL_FRect& box, SDL_Color c) {
+    SDL_BlendMode before = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(target, &before);
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(target, &box);
+    SDL_SetRenderDrawBlendMode(target, before);
+}
+
 // The frame-time readout (F3): a few lines in the top-left corner over a dark box, in text
 // sized to the window's shorter side. The numbers are those of the last half second, so they
 // can be read (and their textures are made twice a second, not every frame).
@@ -104,12 +114,7 @@ public:
         float lineH = std::ceil(static_cast<float>(size) * 1.25f), width = 0;
         for (const std::string& l : lines_) width = std::max(width, text_->measure(l, size, false).x);
         SDL_FRect box{margin, margin, width + 2 * pad, lineH * static_cast<float>(lines_.size()) + 2 * pad};
-        SDL_BlendMode before = SDL_BLENDMODE_NONE;
-        SDL_GetRenderDrawBlendMode(target_, &before);
-        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(target_, 0, 0, 0, 200);
-        SDL_RenderFillRectF(target_, &box);
-        SDL_SetRenderDrawBlendMode(target_, before);
+        fillSeeThrough(target_, box, {0, 0, 0, 200});
         TextCache::Style style;
         style.pixelSize = size;
         style.color = Color::white();
@@ -163,12 +168,7 @@ public:
         Vec2 m = text_->measure(line, size, false);
         float pad = static_cast<float>(size) / 2.0f;
         SDL_FRect box{(pixels.x - m.x) / 2 - pad, pixels.y - m.y - 3 * pad, m.x + 2 * pad, m.y + pad};
-        SDL_BlendMode before = SDL_BLENDMODE_NONE;
-        SDL_GetRenderDrawBlendMode(target_, &before);
-        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(target_, 20, 20, 20, 220);
-        SDL_RenderFillRectF(target_, &box);
-        SDL_SetRenderDrawBlendMode(target_, before);
+        fillSeeThrough(target_, box, {20, 20, 20, 220});
         TextCache::Style style;
         style.pixelSize = size;
         style.color = Color(1.0f, 0.92f, 0.6f, 1.0f);
