@@ -90,12 +90,17 @@ size_t firstFrame(const std::vector<Frame>& frames, Pred pred, size_t from = 1) 
     return 0;
 }
 
-TEST(UndergroundLevel, TheBallLivesThroughTheWholeRunAndFinishesWithAllSevenStars) {
-    const auto& run = underground();
+/// The replay's ball alive in every frame, the level finished with all seven stars.
+template <class Frame>
+void expectLivesAndFinishesWithAllSevenStars(const std::vector<Frame>& run) {
     ASSERT_GT(run.size(), 1u);
     for (size_t i = 1; i < run.size(); ++i) ASSERT_TRUE(run[i].alive) << "frame " << i;
     EXPECT_TRUE(run.back().finished);
     EXPECT_EQ(run.back().stars, 7);
+}
+
+TEST(UndergroundLevel, TheBallLivesThroughTheWholeRunAndFinishesWithAllSevenStars) {
+    expectLivesAndFinishesWithAllSevenStars(underground());
 }
 
 TEST(UndergroundLevel, TheShelfVirusWalksBetweenItsMarkersFacingWhereItGoesAndIsNeverReached) {
@@ -276,11 +281,7 @@ const std::vector<DarknessFrame>& darkness() {
 }
 
 TEST(DarknessLevel, TheBallLivesThroughTheWholeRunAndFinishesWithAllSevenStars) {
-    const auto& run = darkness();
-    ASSERT_GT(run.size(), 1u);
-    for (size_t i = 1; i < run.size(); ++i) ASSERT_TRUE(run[i].alive) << "frame " << i;
-    EXPECT_TRUE(run.back().finished);
-    EXPECT_EQ(run.back().stars, 7);
+    expectLivesAndFinishesWithAllSevenStars(darkness());
 }
 
 TEST(DarknessLevel, BlinkingLasersOpenOnlyWhileTheBallIsInTheirZone) {
